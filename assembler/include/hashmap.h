@@ -1,0 +1,36 @@
+// The string-keyed hash map behind every name table, and CRC-32.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr int MAP_OUT_OF_MEMORY = -1;
+inline constexpr int MAP_NOT_FOUND = -3;
+
+// One bucket head (stored inline in the bucket array) or overflow node.
+struct map_cell {
+  const char *key;
+  int32_t in_use;
+  void *value;
+  map_cell *next;
+};
+
+// The map owns neither keys nor values.
+struct hash_map {
+  int32_t capacity;  // buckets, a power of two from 256
+  int32_t count;
+  map_cell *buckets;
+  int32_t iter_bucket;
+  int32_t iter_depth;
+};
+
+hash_map *map_create();
+int map_insert(hash_map *map, const char *key, void *value);
+int map_find(hash_map *map, const char *key, void **value);
+int map_erase(hash_map *map, const char *key);
+void *map_first_value(hash_map *map);
+void *map_next_value(hash_map *map);
+void map_free_values(hash_map *map);
+void map_destroy(hash_map *map);
+
+uint32_t crc32(const unsigned char *bytes, size_t length);

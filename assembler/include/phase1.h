@@ -1,0 +1,37 @@
+// Phase 1 core: the line loop, the definitions table, the CP1610 encoder and
+// the macro call stack.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "defines.h"
+#include "hashmap.h"
+
+int phase_1();
+
+// --- Definitions table ------------------------------------------------------
+extern hash_map *definitions_map;
+extern std::vector<std::string> export_list;
+
+int add_a_new_definition(const char *name, const char *text, int kind, int text_length, double value);
+int redefine_definition(const char *name, const char *text, int kind, int text_length, double value);
+int delete_definition(const char *name);
+definition *find_definition(const char *name);
+int is_reserved_label(const char *name);
+int is_reserved_definition_name(const char *name);
+int add_to_export_list(const char *name);
+char *duplicate_string(const char *text, int length);
+void free_definitions();
+
+// --- Macro call stack ---------------------------------------------------------
+// One entry per macro call (or include) in progress, newest last.
+struct call_stack_entry {
+  std::string file_name;
+  int32_t line;
+  std::string macro_name;  // the macro that contained the call site, or empty
+};
+extern std::vector<call_stack_entry> call_stack;
+// The innermost macro being expanded, or null outside macros.
+const char *active_macro_name();

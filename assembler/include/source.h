@@ -1,0 +1,48 @@
+// Source input: the program text, the file registry, the active-file stack,
+// line accounting and the file search.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "shared.h"
+
+// The whole program text read so far (main file plus spliced includes).
+extern char *source_text;
+extern int32_t source_size;
+extern int32_t source_cursor;
+
+struct file_record {
+  std::string name;  // as the file search opened it
+  int32_t id;        // from 1, one per opening
+  uint32_t checksum; // CRC-32 of the raw bytes
+};
+extern std::vector<file_record> file_registry;
+
+// One per file being read; the last entry is the current source position.
+struct active_file {
+  int32_t file_id;
+  int32_t line;
+  std::string name_space;  // empty for none
+};
+extern std::vector<active_file> active_files;
+extern int32_t open_file_depth;
+extern int32_t include_isolation_level;
+extern int32_t at_line_start;
+extern int32_t line_numbering_enabled;  // .M toggles it
+
+int include_file(const char *name, int32_t *inserted_size, const char *name_space, int use_name_as_is);
+const char *get_file_name(int32_t file_id);
+// Writes at most (raw_end - raw_start) bytes to destination.
+int normalize_source(const char *raw_start, const char *raw_end, char *destination, int32_t *length,
+                     const char *file_name);
+void count_line_break();
+int find_file(const char *name, FILE **file, int use_name_as_is, const char *mode);
+void free_source_tables();
+
+// The internal file markers. The cursor stands just after the marker's name;
+// the .E handler returns END_OF_SOURCE when the main file has ended.
+int process_changefile_marker();
+int process_end_file_marker();

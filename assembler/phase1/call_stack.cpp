@@ -1,0 +1,7 @@
+// The call stack of macro calls and includes in progress. The macro runtime
+// is not built yet, so no macro is ever being expanded.
+#include "phase1.h"
+
+std::vector<call_stack_entry> call_stack;  // pushed by .CHANGEFILE and macro calls
+
+const char *active_macro_name() { return nullptr; }

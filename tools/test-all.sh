@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the programs twice, plainly and under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs the whole test suite in both builds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+generator=()
+if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+jobs=$(nproc 2>/dev/null || echo 2)
+for variant in plain sanitize; do
+  dir=build/$variant
+  sanitize=OFF
+  [ "$variant" = sanitize ] && sanitize=ON
+  echo "== $variant build"
+  cmake -S . -B "$dir" "${generator[@]}" -DZEB_SANITIZE=$sanitize >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  echo "== $variant tests"
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+done
