@@ -1,0 +1,52 @@
+// Lexer: the token reader, input_number and their result variables.
+#pragma once
+
+#include <cstdint>
+
+#include "defines.h"
+
+// --- Token reader -------------------------------------------------------------
+extern char token_buffer[4096];     // the last token read by get_next_token
+extern int32_t token_length;
+extern char directive_name[2048];   // upper-case form of a "."-token, without the dot
+extern int32_t token_substitution_enabled;
+
+void skip_blanks_and_line_breaks();
+int get_next_token();
+int get_next_plain_string();
+int skip_next_token();
+int read_label_word();
+int compare_ignoring_case(const char *a, const char *b);
+int compare_next_symbol(const char *word);
+int expect_character(char c);
+
+// Cursor helpers of the instruction encoder, on an explicit index.
+int32_t skip_blanks_at(int32_t index);
+int operands_end_at(int32_t index);
+int comma_at(int32_t *index);
+int finish_operands_at(int32_t index);
+
+// --- Operand input ------------------------------------------------------------
+extern int32_t number_value;
+extern double number_double;
+extern char label_text[MAX_NAME_LENGTH + 1];
+extern int32_t string_size;
+extern int32_t size_hint;         // 0 none, 1 byte, 2 word, 3 24 bits, 4 32 bits
+extern int32_t size_hint_origin;  // 1 written (or -h), 2 deduced from the value
+extern int32_t operand_is_immediate;
+
+// Switches that callers set around one call of input_number.
+extern int32_t input_number_expects_calculations;  // default 1
+extern int32_t input_number_process_escapes;       // default 1
+extern int32_t input_allow_immediate;
+extern int32_t input_allow_ampersand;
+extern int32_t input_number_stop_at_sign;
+extern int32_t input_number_return_digits_as_string;
+extern int32_t float_results_wanted;
+
+int input_number();
+int read_size_suffix();
+int process_escapes(char *text, int32_t *length);
+int definition_to_result(const definition *def);
+int parse_definition_value(int32_t *value, char *text_buffer, int32_t *text_length, double *double_value,
+                           int32_t *exported);
