@@ -21,3 +21,7 @@ int phase_2();
 int internal_phase_1();
 int listfile_collect();
 int internal_phase_2();
+
+// The global label table of phases 3 and 4 (created at start-up).
+struct hash_map;
+extern hash_map *global_labels_map;

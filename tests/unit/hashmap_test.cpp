@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "hashmap.h"
+
+namespace {
+
+uint32_t crc_of(const std::string &text) {
+  return crc32(reinterpret_cast<const unsigned char *>(text.data()), text.size());
+}
+
+// Keys live as long as the map; the map never copies them.
+struct MapFixture : ::testing::Test {
+  hash_map *map = map_create();
+  std::vector<std::string> keys;
+  void TearDown() override { map_destroy(map); }
+  void fill(int n) {
+    keys.reserve(n);
+    for (int i = 0; i < n; i++)
+      keys.push_back("key" + std::to_string(i));
+    for (int i = 0; i < n; i++)
+      ASSERT_EQ(map_insert(map, keys[i].c_str(), &keys[i]), 0);
+  }
+  std::multiset<const void *> iterate() {
+    std::multiset<const void *> seen;
+    for (void *v = map_first_value(map); v != nullptr; v = map_next_value(map))
+      seen.insert(v);
+    return seen;
+  }
+};
+
+}  // namespace
+
+TEST(Crc32, KnownValues) {
+  EXPECT_EQ(crc_of("abc"), 0x352441C2U);
+  EXPECT_EQ(crc_of(""), 0x00000000U);
+  EXPECT_EQ(crc_of("123456789"), 0xCBF43926U);
+}
+
+TEST_F(MapFixture, GrowsAtThe129thKeyAndKeepsEveryKey) {
+  fill(128);
+  EXPECT_EQ(map->capacity, 256);
+  std::string extra = "one more";
+  ASSERT_EQ(map_insert(map, extra.c_str(), &extra), 0);
+  EXPECT_EQ(map->capacity, 512);
+  EXPECT_EQ(map->count, 129);
+  for (auto &key : keys) {
+    void *value = nullptr;
+    ASSERT_EQ(map_find(map, key.c_str(), &value), 0) << key;
+    EXPECT_EQ(value, &key);
+  }
+  void *value = nullptr;
+  EXPECT_EQ(map_find(map, extra.c_str(), &value), 0);
+  EXPECT_EQ(value, &extra);
+}
+
+TEST_F(MapFixture, FindOfAbsentOrErasedKeyClearsValue) {
+  fill(10);
+  void *value = &keys[0];
+  EXPECT_EQ(map_find(map, "absent", &value), MAP_NOT_FOUND);
+  EXPECT_EQ(value, nullptr);
+  EXPECT_EQ(map_erase(map, "key3"), 0);
+  value = &keys[0];
+  EXPECT_EQ(map_find(map, "key3", &value), MAP_NOT_FOUND);
+  EXPECT_EQ(value, nullptr);
+  EXPECT_EQ(map_erase(map, "key3"), MAP_NOT_FOUND);
+  EXPECT_EQ(map->count, 9);
+}
+
+TEST_F(MapFixture, ErasingHeadsAndMiddlesOfChainsKeepsOthersReachable) {
+  // 120 keys in 256 buckets leave many buckets with chains.
+  fill(120);
+  for (int i = 0; i < 120; i += 3)
+    ASSERT_EQ(map_erase(map, keys[i].c_str()), 0);
+  for (int i = 0; i < 120; i++) {
+    void *value = nullptr;
+    int expected = i % 3 == 0 ? MAP_NOT_FOUND : 0;
+    EXPECT_EQ(map_find(map, keys[i].c_str(), &value), expected) << keys[i];
+  }
+  // Erasing the rest in reverse order removes heads that have followers.
+  for (int i = 119; i >= 0; i--) {
+    if (i % 3 != 0)
+      ASSERT_EQ(map_erase(map, keys[i].c_str()), 0);
+  }
+  EXPECT_EQ(map->count, 0);
+  EXPECT_EQ(map_first_value(map), nullptr);
+}
+
+TEST_F(MapFixture, IterationVisitsEveryValueOnceAfterGrowthAndErasure) {
+  EXPECT_EQ(map_first_value(map), nullptr);
+  fill(300);
+  for (int i = 0; i < 300; i += 7)
+    map_erase(map, keys[i].c_str());
+  std::multiset<const void *> expected;
+  for (int i = 0; i < 300; i++)
+    if (i % 7 != 0)
+      expected.insert(&keys[i]);
+  EXPECT_EQ(iterate(), expected);
+}
+
+TEST_F(MapFixture, InsertingAnExistingKeyReplacesItsValue) {
+  fill(5);
+  std::string other = "other";
+  ASSERT_EQ(map_insert(map, keys[2].c_str(), &other), 0);
+  void *value = nullptr;
+  ASSERT_EQ(map_find(map, "key2", &value), 0);
+  EXPECT_EQ(value, &other);
+  auto seen = iterate();
+  EXPECT_EQ(seen.count(&other), 1U);
+  EXPECT_EQ(seen.count(&keys[2]), 0U);
+}
