@@ -82,8 +82,9 @@ TEST_F(MapFixture, ErasingHeadsAndMiddlesOfChainsKeepsOthersReachable) {
   }
   // Erasing the rest in reverse order removes heads that have followers.
   for (int i = 119; i >= 0; i--) {
-    if (i % 3 != 0)
+    if (i % 3 != 0) {
       ASSERT_EQ(map_erase(map, keys[i].c_str()), 0);
+    }
   }
   EXPECT_EQ(map->count, 0);
   EXPECT_EQ(map_first_value(map), nullptr);
