@@ -35,3 +35,5 @@ struct call_stack_entry {
 extern std::vector<call_stack_entry> call_stack;
 // The innermost macro being expanded, or null outside macros.
 const char *active_macro_name();
+// Above 0 while a token comes from a macro body (macro arguments expand then).
+extern int32_t macro_depth;

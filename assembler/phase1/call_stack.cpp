@@ -3,5 +3,6 @@
 #include "phase1.h"
 
 std::vector<call_stack_entry> call_stack;  // pushed by .CHANGEFILE and macro calls
+int32_t macro_depth = 0;                    // changed by the macro runtime only
 
 const char *active_macro_name() { return nullptr; }
