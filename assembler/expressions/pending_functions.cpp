@@ -1,16 +1,11 @@
-// Placeholder until built-in functions, user functions, label lookup during
-// phase 1 and sections are built: the parser already hands every function
-// call here, which reports it as not supported yet; no label address is known
-// and no section is ever open. Each piece moves to its owner's file when that
-// subsystem is built.
+// Placeholder until built-in functions, user functions and label lookup
+// during phase 1 are built: the parser already hands every function call
+// here, which reports it as not supported yet, and no label address is known
+// in phase 1. Each piece moves to its own file when it is built.
 #include <cctype>
 
-#include "directives.h"
 #include "driver.h"
 #include "expressions.h"
-
-int32_t section_status = 0;  // placeholder: set by .SECTION/.ENDS once sections exist
-int32_t section_id = 0;      // placeholder: the open section's id
 
 namespace {
 
@@ -56,5 +51,3 @@ int call_user_function(const char *name, int32_t *) {
 int data_stream_parser_parse() { return SUCCEEDED; }
 
 data_stream_item *data_stream_parser_find_label(const char *) { return nullptr; }
-
-int label_fixed_address(const data_stream_item *, int32_t *) { return FAILED; }

@@ -120,8 +120,9 @@ int stack_register(stack *s) {
   s->id = s_stack_calculations_count;
   last_stack_id = s->id;
   s_stack_calculations_count++;
-  s->inside_section = section_status != 0 ? 1 : 0;
-  s->section_id = section_status != 0 ? section_id : 0;
+  bool in_section = section_open != 0 && sections_last != nullptr;
+  s->inside_section = in_section ? 1 : 0;
+  s->section_id = in_section ? sections_last->id : 0;
   s_stack_calculations[s->id] = s;
   return SUCCEEDED;
 }

@@ -190,9 +190,6 @@ struct data_stream_item {
 };
 int data_stream_parser_parse();
 data_stream_item *data_stream_parser_find_label(const char *name);
-// The absolute address of a recorded label that can no longer move (outside
-// sections, or in FORCE and OVERWRITE sections); FAILED otherwise.
-int label_fixed_address(const data_stream_item *label, int32_t *address);
 
 // --- Random numbers -------------------------------------------------------------
 void random_seed(uint32_t seed);

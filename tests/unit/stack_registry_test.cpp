@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "directives.h"
 #include "expressions.h"
 #include "hashmap.h"
 #include "phase1.h"
@@ -81,6 +82,25 @@ TEST_F(StackRegistry, OneItemConstructorsTakeTheCurrentPosition) {
     EXPECT_EQ(s->inside_section, 0);
     EXPECT_EQ(s->section_id, 0);
   }
+}
+
+TEST_F(StackRegistry, RegistrationRecordsTheOpenSection) {
+  section_record open_section;
+  open_section.id = 7;
+  section_record *saved_last = sections_last;
+  sections_last = &open_section;
+  section_open = 1;
+  ASSERT_EQ(stack_create_value_stack(1), SUCCEEDED);
+  int32_t inside = last_stack_id;
+  section_open = 0;
+  ASSERT_EQ(stack_create_value_stack(2), SUCCEEDED);
+  int32_t outside = last_stack_id;
+  sections_last = saved_last;
+
+  EXPECT_EQ(stack_get(inside, 1)->inside_section, 1);
+  EXPECT_EQ(stack_get(inside, 1)->section_id, 7);
+  EXPECT_EQ(stack_get(outside, 1)->inside_section, 0);
+  EXPECT_EQ(stack_get(outside, 1)->section_id, 0);
 }
 
 TEST_F(StackRegistry, LookupReportsBadIdsOnlyWhenAsked) {
