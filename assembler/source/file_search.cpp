@@ -1,6 +1,9 @@
 // Finding a file through the include directories, the .INCDIR directory and
 // the current directory; with -MG an empty temporary file stands in for a
 // file that is nowhere to be found.
+#include <filesystem>
+#include <system_error>
+
 #include "driver.h"
 #include "source.h"
 
@@ -10,7 +13,14 @@ std::string full_name;         // set by find_file to the name it opened
 
 namespace {
 
-FILE *try_open(const std::string &name, const char *mode) { return std::fopen(name.c_str(), mode); }
+// A directory opens like a file on some systems but cannot be read: it is
+// passed over as if it were not there.
+FILE *try_open(const std::string &name, const char *mode) {
+  std::error_code error;
+  if (std::filesystem::is_directory(name, error))
+    return nullptr;
+  return std::fopen(name.c_str(), mode);
+}
 
 void remember_latest_directory(const std::string &name) {
   if (name.size() >= static_cast<size_t>(MAX_NAME_LENGTH))

@@ -163,10 +163,13 @@ int include_file(const char *name, int32_t *inserted_size, const char *name_spac
 }
 
 const char *get_file_name(int32_t file_id) {
-  // Ids are handed out in order from 1, so the id is the index + 1.
+  // Ids are handed out in order from 1, so the id is normally the index + 1.
   if (file_id >= 1 && static_cast<size_t>(file_id) <= file_registry.size() &&
       file_registry[static_cast<size_t>(file_id) - 1].id == file_id)
     return file_registry[static_cast<size_t>(file_id) - 1].name.c_str();
+  for (const file_record &record : file_registry)
+    if (record.id == file_id)
+      return record.name.c_str();
   return "GET_FILE_NAME: Internal error.";
 }
 

@@ -69,6 +69,7 @@ TEST_F(FileSearchFixture, SearchOrderAndLatestDirectory) {
       {{"inc/a.s", "lib/a.s", "x/a.s", "a.s"}, "a.s", 0, "inc/a.s", "inc/"},
       {{"lib/a.s", "x/a.s", "a.s"}, "a.s", 0, "lib/a.s", "lib/"},
       {{"x/a.s", "a.s"}, "a.s", 0, "x/a.s", "x/"},
+      {{"inc/a.s/inside", "lib/a.s"}, "a.s", 0, "lib/a.s", "lib/"},
       {{"a.s"}, "a.s", 0, "a.s", "old/"},
       {{"inc/sub/b.s"}, "sub/b.s", 0, "inc/sub/b.s", "inc/sub/"},
       {{"inc/sub/b.s", "sub/b.s"}, "sub/b.s", 1, "sub/b.s", "old/"},

@@ -34,12 +34,24 @@ std::string describe(const std::string &word) {
   return text;
 }
 
+std::string definition_text(const char *name) {
+  const definition *def = find_definition(name);
+  if (def == nullptr)
+    return "(none)";
+  if (def->kind != DEFINITION_KIND_STRING)
+    return "(not a string)";
+  return std::filesystem::path(std::string(def->text, static_cast<size_t>(def->text_length))).filename().string();
+}
+
+std::string filename_definitions() { return definition_text("ZEB_FILENAME") + " " + definition_text("zeb_filename"); }
+
 struct SourceFixture : ::testing::Test {
   std::filesystem::path dir;
   // What the stand-in reader's includes pass on, and what it saw.
   const char *include_namespace = nullptr;
   int32_t include_isolation = 0;
   std::vector<std::string> contexts;  // "namespace/isolation level" per word
+  std::vector<std::string> filenames;  // with -x: ZEB_FILENAME and zeb_filename per word
 
   void SetUp() override {
     std::string pattern = ::testing::TempDir() + "zeb_source_XXXXXX";
@@ -51,8 +63,12 @@ struct SourceFixture : ::testing::Test {
     include_directories.clear();
     dependency_fake_missing_files = 0;
     extra_builtins = 0;
+    if (definitions_map == nullptr)
+      definitions_map = map_create();
   }
   void TearDown() override {
+    extra_builtins = 0;
+    free_definitions();
     free_source_tables();
     data_stream.clear();
     call_stack.clear();
@@ -103,6 +119,8 @@ struct SourceFixture : ::testing::Test {
       } else {
         words.push_back(describe(word));
         contexts.push_back(active_files.back().name_space + "/" + std::to_string(include_isolation_level));
+        if (extra_builtins != 0)
+          filenames.push_back(filename_definitions());
         if (word == "M") {
           line_numbering_enabled = !line_numbering_enabled;
         } else if (word.rfind("INC:", 0) == 0) {
@@ -360,4 +378,46 @@ TEST_F(SourceFixture, EndMarkerWithoutIncludeEntryIsReported) {
             0U)
       << err;
   EXPECT_EQ(active_files.back().line, 4);
+}
+
+TEST_F(SourceFixture, FilenameDefinitionsFollowTheFilesWithExtraBuiltins) {
+  std::string main_path = write("main.s", "one\nINC:inc.s\nthree\n");
+  write("inc.s", "x\n");
+  int32_t inserted = 0;
+  ASSERT_EQ(include_file(main_path.c_str(), &inserted, nullptr, 1), SUCCEEDED);
+  extra_builtins = 1;
+  int result = FAILED;
+  read_all(&result);
+  EXPECT_EQ(result, END_OF_SOURCE);
+  const std::vector<std::string> expected = {"main.s main.s", "main.s main.s", "inc.s inc.s", "main.s main.s"};
+  EXPECT_EQ(filenames, expected);
+}
+
+// -MG: a file that is nowhere to be found reads as an empty one, listed
+// under the name it was asked for, and its temporary file goes at exit.
+TEST_F(SourceFixture, MissingFileIsFakedWithMG) {
+  const char *old = getenv("TMPDIR");
+  const std::string saved = old != nullptr ? old : "";
+  const std::string tmp = (dir / "tmp").string();
+  std::filesystem::create_directories(tmp);
+  setenv("TMPDIR", tmp.c_str(), 1);
+  dependency_fake_missing_files = 1;
+  include_directories = {"inc/"};
+
+  int32_t inserted = 0;
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(include_file("nope.s", &inserted, nullptr, 0), SUCCEEDED);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(whole_text(), changefile(1, "", 0) + MAIN_TAIL);
+  ASSERT_EQ(file_registry.size(), 1U);
+  EXPECT_EQ(file_registry[0].name, "nope.s");
+  EXPECT_EQ(file_registry[0].checksum, 0U);
+  EXPECT_FALSE(std::filesystem::is_empty(tmp));
+
+  exit_cleanup();
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
+  if (old != nullptr)
+    setenv("TMPDIR", saved.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
 }
