@@ -1,8 +1,8 @@
 // bincheck's command line: [-s] <TESTS FILE / SOURCE FILES...>
+#include "bincheck.h"
+
 #include <cstdlib>
 #include <cstring>
-
-#include "bincheck.h"
 
 namespace {
 
@@ -18,8 +18,10 @@ void print_usage(const char *program) {
       "\n"
       "...\n"
       "<BINARY FILE NAME>\n"
-      "<TEST ID> <TAG ID> START <BYTE 1> <BYTE 2> ... <BYTE N> END /* Require the bytes to be between the tags */\n"
-      "<TEST ID> -a <INTEGER ADDRESS> START <BYTE 1> <BYTE 2> ... <BYTE N> END /* Require the bytes to be at the "
+      "<TEST ID> <TAG ID> START <BYTE 1> <BYTE 2> ... <BYTE N> END /* Require the bytes to be between the "
+      "tags */\n"
+      "<TEST ID> -a <INTEGER ADDRESS> START <BYTE 1> <BYTE 2> ... <BYTE N> END /* Require the bytes to be at "
+      "the "
       "address */\n"
       "<TEST ID> -y <STRING> /* Require that the string is found */\n"
       "<TEST ID> -n <STRING> /* Require that the string is not found */\n"
@@ -41,8 +43,7 @@ struct input_names {
   char **names = nullptr;
   int count = 0;
   ~input_names() {
-    for (int i = 0; i < count; i++)
-      std::free(names[i]);
+    for (int i = 0; i < count; i++) std::free(names[i]);
     std::free(names);
   }
 };

@@ -28,7 +28,7 @@ struct byte_block {
 void err_text(std::string_view text);
 void err_quoted(std::string_view text);  // "text"
 void err_number(long long value);
-void err_hex2(unsigned value);           // two lower-case hex digits
+void err_hex2(unsigned value);  // two lower-case hex digits
 void err_flush();
 
 // ---- files.cpp

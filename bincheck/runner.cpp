@@ -6,13 +6,13 @@
 
 namespace {
 
-byte_block current_binary;           // the binary under test; replaced by every later binary name
-bool binary_loaded = false;          // whether current_binary holds one yet
-int run_result = 0;                  // the exit code so far: 1 after any failure
-const char *tests_name = "";         // the first input file, named by the START messages
-char *test_id = nullptr;             // the id of the running test (MAX_TOKEN_LENGTH + 1 bytes)
-size_t test_id_length = 0;           // its length
-test_bytes listed;                   // the bytes the running test lists
+byte_block current_binary;    // the binary under test; replaced by every later binary name
+bool binary_loaded = false;   // whether current_binary holds one yet
+int run_result = 0;           // the exit code so far: 1 after any failure
+const char *tests_name = "";  // the first input file, named by the START messages
+char *test_id = nullptr;      // the id of the running test (MAX_TOKEN_LENGTH + 1 bytes)
+size_t test_id_length = 0;    // its length
+test_bytes listed;            // the bytes the running test lists
 
 struct test_id_owner {
   ~test_id_owner() { std::free(test_id); }
@@ -85,7 +85,8 @@ bytes_result read_listed_bytes() {
       err_text("\" in test \"");
       err_text(id());
       err_text(
-          "\"! Must either be a character, two character hexadecimal value, 0d prefixed 8bit decimal value, 0b "
+          "\"! Must either be a character, two character hexadecimal value, 0d prefixed 8bit decimal value, "
+          "0b "
           "prefixed 8bit binary value or END.\n");
       err_flush();
       return BYTES_CUT_SHORT;
