@@ -33,6 +33,8 @@ void err_flush();
 
 // ---- files.cpp
 enum file_role { ROLE_INPUT, ROLE_BINARY };
+// Opens for binary reading; nullptr when the name cannot be opened or read.
+std::FILE *open_readable(const char *name);
 // Reads an opened file whole (plus a NUL after it) and closes it; prints the message on failure.
 int read_open_file(std::FILE *file, const char *name, file_role role, byte_block *out);
 // Opens and reads; "Error opening file" when it cannot be opened.

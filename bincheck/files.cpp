@@ -63,8 +63,18 @@ int read_open_file(std::FILE *file, const char *name, file_role role, byte_block
   return SUCCEEDED;
 }
 
-int read_named_file(const char *name, file_role role, byte_block *out) {
+// A name that opens but cannot be read (a directory) counts as not opened.
+std::FILE *open_readable(const char *name) {
   std::FILE *file = std::fopen(name, "rb");
+  if (file != nullptr && std::fgetc(file) == EOF && std::ferror(file)) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
+
+int read_named_file(const char *name, file_role role, byte_block *out) {
+  std::FILE *file = open_readable(name);
   if (file == nullptr) {
     err_text("Error opening file \"");
     err_text(name);

@@ -49,7 +49,7 @@ void test_failed() {
 enum load_result { LOAD_FAILED, LOADED, NOT_A_FILE };
 
 load_result load_binary(const char *name) {
-  std::FILE *file = std::fopen(name, "rb");
+  std::FILE *file = open_readable(name);
   if (file == nullptr) {
     if (!binary_loaded || std::strpbrk(name, "./\\") != nullptr) {
       err_text("Error opening file \"");
