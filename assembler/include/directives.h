@@ -1,8 +1,120 @@
 // Directives: the dispatcher and the state that the handlers keep.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "shared.h"
 
 struct hash_map;
-// Known namespaces: name -> per-namespace label table (made at start-up).
+// Known namespaces: name -> namespace_record (made at start-up).
 extern hash_map *namespaces_map;
+
+// --- Memory map, banks and origins ------------------------------------------------
+struct slot_record {
+  std::string name;  // optional
+  int32_t start = 0;
+  int32_t size = 0;  // 0: no such slot
+};
+inline constexpr int MAX_SLOTS = 256;
+extern slot_record slots[MAX_SLOTS];
+extern int32_t slot_count;
+extern int32_t memory_map_defined;
+
+extern int32_t rom_bank_size;        // .ROMBANKSIZE
+extern int32_t rom_bank_size_given;
+extern int32_t rom_banks;            // number of banks
+extern std::vector<int32_t> bank_sizes;
+extern std::vector<int32_t> bank_starts;  // start[i] = sum of the sizes of banks 0 .. i-1
+extern int32_t rom_size;
+extern int32_t rom_banks_defined;
+extern int32_t rom_bank_map_given;
+// The ROM image outside sections and its usage map (0 never written,
+// 1 padding for the linker, 2 data); rom_size bytes each.
+extern std::vector<uint8_t> rom_image;
+extern std::vector<uint8_t> rom_usage;
+
+extern int32_t current_bank;
+extern int32_t current_slot;
+extern int32_t current_base;  // -1 when none
+extern int32_t emptyfill;
+extern int32_t emptyfill_given;
+
+// --- Sections -------------------------------------------------------------------------
+inline constexpr int SECTION_FREE = 0;
+inline constexpr int SECTION_FORCE = 1;
+inline constexpr int SECTION_OVERWRITE = 2;
+inline constexpr int SECTION_HEADER = 3;
+inline constexpr int SECTION_SEMIFREE = 4;
+inline constexpr int SECTION_ABSOLUTE = 5;
+inline constexpr int SECTION_RAM_FREE = 6;
+inline constexpr int SECTION_SUPERFREE = 7;
+inline constexpr int SECTION_SEMISUBFREE = 8;
+inline constexpr int SECTION_RAM_FORCE = 9;
+inline constexpr int SECTION_RAM_SEMIFREE = 10;
+inline constexpr int SECTION_RAM_SEMISUBFREE = 11;
+inline constexpr int SECTION_SEMISUPERFREE = 12;
+
+struct namespace_record {
+  std::string name;
+  hash_map *label_map = nullptr;  // labels of the sections with this NAMESPACE
+};
+
+struct section_record {
+  std::string name;
+  int32_t id = 0;
+  int32_t kind = SECTION_FREE;
+  int32_t alignment = 1;
+  int32_t offset = 0;
+  int32_t priority = 0;
+  int32_t origin = -1;
+  int32_t phase1_start = -1;  // where the section began, as phase 1 re-read the stream
+  int32_t keep = 0;
+  int32_t bank = -1;
+  int32_t base = -1;
+  int32_t slot = -1;
+  int32_t window_start = -1;
+  int32_t window_end = -1;
+  int32_t bit_window_mask = 0;
+  int32_t defined_here = 1;
+  int32_t file_id = 0;
+  int32_t advance_origin = 1;  // RETURNORG clears it
+  int32_t size_given = 0;
+  int32_t size = 0;
+  namespace_record *name_space = nullptr;
+  std::string banks_list;
+  std::string span_list;
+  hash_map *label_map = nullptr;
+  section_record *next = nullptr;
+
+  // Filled by phases 3 and 4.
+  int32_t start_address = -1;  // -1 until phase 3 gives one
+  int32_t data_size = 0;
+  int32_t return_address = 0;
+  int32_t alive = 1;
+  int32_t list_items = 0;
+  std::vector<uint8_t> image;
+};
+
+// APPENDTO (kind 1) and AFTER (kind 0) requests, newest first.
+struct placement_link {
+  int32_t kind;
+  section_record *section;
+  std::string target;
+  int32_t enabled = 1;
+  placement_link *next;
+};
+
+extern section_record *sections_first;
+extern section_record *sections_last;  // also the current section while one is open
+extern int32_t section_open;
+extern int32_t bankheader_open;
+extern int32_t ramsection_body_open;
+extern int32_t inside_dstruct;
+extern int32_t section_id_counter;     // starts at 1
+extern int32_t auto_priority_counter;  // starts at 65535
+extern int32_t saved_base;             // -1 when nothing is saved
+extern placement_link *placement_links;
+
+section_record *find_section_by_id(int32_t id);

@@ -16,6 +16,75 @@ inline constexpr int ITEM_KIND_STACK = 4;
 inline constexpr int ITEM_KIND_STRING = 5;
 inline constexpr int ITEM_KIND_STATE_QUERY = 6;
 
+// A freshly started infix item carries this as type and value until a token
+// reader fills it; stacks carry UNSET_MARKER in fields nobody has set yet.
+inline constexpr int32_t ITEM_MARKER = 0x123456;
+inline constexpr int32_t UNSET_MARKER = -123456;
+
+// Operator and built-in function codes (stored in object files).
+inline constexpr int OP_ADD = 0;
+inline constexpr int OP_SUBTRACT = 1;
+inline constexpr int OP_MULTIPLY = 2;
+inline constexpr int OP_LEFT_PARENTHESIS = 3;
+inline constexpr int OP_RIGHT_PARENTHESIS = 4;
+inline constexpr int OP_OR = 5;
+inline constexpr int OP_AND = 6;
+inline constexpr int OP_DIVIDE = 7;
+inline constexpr int OP_POWER = 8;
+inline constexpr int OP_SHIFT_LEFT = 9;
+inline constexpr int OP_SHIFT_RIGHT = 10;
+inline constexpr int OP_MODULO = 11;
+inline constexpr int OP_XOR = 12;
+inline constexpr int OP_LOW_BYTE = 13;
+inline constexpr int OP_HIGH_BYTE = 14;
+inline constexpr int OP_NOT = 15;
+inline constexpr int OP_BANK = 16;
+inline constexpr int OP_LESS = 17;
+inline constexpr int OP_GREATER = 18;
+inline constexpr int OP_EQUAL = 19;
+inline constexpr int OP_NOT_EQUAL = 20;
+inline constexpr int OP_LESS_OR_EQUAL = 21;
+inline constexpr int OP_GREATER_OR_EQUAL = 22;
+inline constexpr int OP_LOGICAL_OR = 23;
+inline constexpr int OP_LOGICAL_AND = 24;
+inline constexpr int OP_LOW_WORD = 25;
+inline constexpr int OP_HIGH_WORD = 26;
+inline constexpr int OP_BANK_BYTE = 27;
+inline constexpr int OP_ROUND = 28;
+inline constexpr int OP_CEIL = 29;
+inline constexpr int OP_FLOOR = 30;
+inline constexpr int OP_MIN = 31;
+inline constexpr int OP_MAX = 32;
+inline constexpr int OP_SQRT = 33;
+inline constexpr int OP_ABS = 34;
+inline constexpr int OP_COS = 35;
+inline constexpr int OP_SIN = 36;
+inline constexpr int OP_TAN = 37;
+inline constexpr int OP_ACOS = 38;
+inline constexpr int OP_ASIN = 39;
+inline constexpr int OP_ATAN = 40;
+inline constexpr int OP_NEGATE = 41;
+inline constexpr int OP_ATAN2 = 42;
+inline constexpr int OP_COSH = 43;
+inline constexpr int OP_SINH = 44;
+inline constexpr int OP_TANH = 45;
+inline constexpr int OP_LOG = 46;
+inline constexpr int OP_LOG10 = 47;
+inline constexpr int OP_POW = 48;
+inline constexpr int OP_CLAMP = 49;
+inline constexpr int OP_SIGN = 50;
+inline constexpr int OP_BASE = 51;
+inline constexpr int OP_SLOT = 52;
+inline constexpr int OP_SLOTBASE = 53;
+inline constexpr int OP_SLOTADDRESS = 54;
+inline constexpr int OP_PAWORD = 55;
+
+// Assembler state queries held by ITEM_KIND_STATE_QUERY items.
+inline constexpr int STATE_QUERY_ACCU = 0;
+inline constexpr int STATE_QUERY_INDEX = 1;
+inline constexpr int STATE_QUERY_ALIGN = 2;
+inline constexpr int STATE_QUERY_ADL = 3;
+
 struct stack_item {
   int32_t type;
   uint8_t sign;
@@ -68,18 +137,59 @@ int stack_create_stack_stack(int32_t id);
 int stacks_reorder();
 int _remember_converted_stack_item(stack_item *item);
 void restore_converted_stack_items();
+// Deletes every stack and the backups; the registry starts empty again.
 void free_stacks();
+// The file id and line that new stacks and messages take (0, 0 before any file).
+void current_source_position(int32_t *file_id, int32_t *line);
 
 // --- Expression parsing and evaluation --------------------------------------
 inline constexpr int CALC_POSTPONED = 2;
 inline constexpr int CALC_RESULT_LABEL = 1024;
 inline constexpr int CALC_RESULT_STRING = 2048;
 
+// Mode flags of the parser, changed by the .FUNCTION reader and conditions.
+extern int32_t can_calculate_now;           // 1 normally, 0 while a .FUNCTION body is read
+extern int32_t in_function_body;            // 1 while a .FUNCTION body is read
+extern int32_t condition_mode;              // 1 while a .IF/.ELIF/.WHILE/.ASSERT condition is read
+extern int32_t allow_label_address_lookup;  // 0 where a label must stay a label
+extern int32_t s_delta_counter;             // 1 while half of a label-minus-label pair is pending
+
 // text points at the expression's first character inside source_text; cursor
 // is advanced past the expression except for FAILED and CALC_POSTPONED.
+// Mode 1 (brace substitution) always computes and stops at the closing '}'.
 int STACK_CALCULATE(const char *text, int32_t *value, int32_t *cursor, int mode);
 int resolve_items(stack_item *items, int count);
 int compute_stack(stack *s, int count, double *result);
+// Priority of an operator code; 0 (after a message) for codes without one.
+int _get_op_priority(int op);
+
+// --- Built-in and user functions -------------------------------------------
+// The parser hands over as soon as a name equals a built-in name followed by
+// '(': the reader reads from source_cursor (just after the '('), appends the
+// items it leaves at items[*count] (growing *count, never past capacity) and
+// puts source_cursor back, reporting the characters consumed up to and
+// including the closing ')'.
+int find_builtin_function(const char *name);  // an index into the built-in table, or -1
+int read_builtin_function(int function, stack_item *items, int32_t *count, int32_t capacity, int32_t *consumed);
+
+// A call "name(...)" of no built-in. Reads from source_cursor (just after the
+// '(') and puts it back; answers USER_FUNCTION_NOT_FOUND, or FAILED, SUCCEEDED
+// (number_value/number_double), NUMBER_FLOAT (number_double) or NUMBER_STACK
+// (last_stack_id) with *consumed up to and including the ')'.
+inline constexpr int USER_FUNCTION_NOT_FOUND = -1;
+int call_user_function(const char *name, int32_t *consumed);
+
+// --- Label lookup during phase 1 --------------------------------------------
+struct data_stream_item {
+  char name[MAX_NAME_LENGTH + 1];
+  int32_t address;     // the running address at its definition
+  int32_t section_id;  // -1 outside sections
+  int32_t bank;
+  int32_t slot;
+  int32_t base;
+};
+int data_stream_parser_parse();
+data_stream_item *data_stream_parser_find_label(const char *name);
 
 // --- Random numbers -------------------------------------------------------------
 void random_seed(uint32_t seed);

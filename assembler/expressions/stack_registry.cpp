@@ -1,0 +1,275 @@
+// The calculation stack registry: every stored expression by id, the one-item
+// constructors, the renumbering before the object file is written, and the
+// backups that undo phase 1's in-place conversions of stored items.
+#include <cstdlib>
+#include <cstring>
+
+#include "directives.h"
+#include "driver.h"
+#include "expressions.h"
+#include "hashmap.h"
+#include "phase1.h"
+#include "source.h"
+
+stack **s_stack_calculations = nullptr;  // id -> stack (null once deleted); grown by stack_register
+int32_t s_stack_calculations_count = 0;  // ids handed out so far, the next id
+int32_t s_stack_calculations_max = 0;    // capacity of s_stack_calculations
+int32_t last_stack_id = 0;               // id of the stack registered last; read after NUMBER_STACK
+int32_t allow_converted_item_backups = 1;  // 0 while a user-function call works on a private copy
+
+namespace {
+
+constexpr int REGISTRY_GROWTH = 4096;
+constexpr int MAX_CONVERTED_BACKUPS = 64;
+
+// Copies of stored items that phase 1 overwrote in place, and where they live.
+stack_item *s_converted_stack_items_backups = nullptr;
+stack_item *converted_item_addresses[MAX_CONVERTED_BACKUPS];
+int converted_item_count = 0;
+
+void set_stack_defaults(stack *s) {
+  s->stack_items = nullptr;
+  s->id = UNSET_MARKER;
+  s->new_id = UNSET_MARKER;
+  s->position = 0;
+  s->file_id = UNSET_MARKER;
+  s->item_count = 0;
+  s->line_number = UNSET_MARKER;
+  s->type = 3;
+  s->bank = UNSET_MARKER;
+  s->slot = UNSET_MARKER;
+  s->relative_flag = 0;
+  s->base = UNSET_MARKER;
+  s->inside_section = 0;
+  s->section_id = UNSET_MARKER;
+  s->address = UNSET_MARKER;
+  s->special_kind = 0;
+  s->bit_offset = 0;
+  s->bit_count = 0;
+  s->in_function_body = 0;
+  s->is_assert = 0;
+  s->single_use = 0;
+  s->computed = 0;
+  s->result = 0;
+}
+
+// A registered one-item stack at the current source position.
+int register_single_item_stack(const stack_item &item) {
+  stack *s = stack_new(1);
+  if (s == nullptr)
+    return FAILED;
+  s->stack_items[0] = item;
+  current_source_position(&s->file_id, &s->line_number);
+  s->position = 0;
+  if (stack_register(s) == FAILED) {
+    stack_delete(s);
+    return FAILED;
+  }
+  return SUCCEEDED;
+}
+
+stack_item zeroed_item(int32_t type) {
+  stack_item item;
+  std::memset(&item, 0, sizeof(item));
+  item.type = type;
+  return item;
+}
+
+}  // namespace
+
+void current_source_position(int32_t *file_id, int32_t *line) {
+  if (active_files.empty()) {
+    *file_id = 0;
+    *line = 0;
+    return;
+  }
+  *file_id = active_files.back().file_id;
+  *line = active_files.back().line;
+}
+
+stack *stack_new(int count) {
+  stack *s = static_cast<stack *>(std::calloc(1, sizeof(stack)));
+  stack_item *items = static_cast<stack_item *>(std::calloc(count > 0 ? count : 1, sizeof(stack_item)));
+  if (s == nullptr || items == nullptr) {
+    std::free(s);
+    std::free(items);
+    report_error(error_type::STACK_CALCULATE,
+                 "Out of memory error while allocating room for a new calculation stack.\n");
+    return nullptr;
+  }
+  set_stack_defaults(s);
+  s->stack_items = items;
+  s->item_count = count;
+  return s;
+}
+
+int stack_register(stack *s) {
+  if (s_stack_calculations_count >= s_stack_calculations_max) {
+    int32_t capacity = s_stack_calculations_max + REGISTRY_GROWTH;
+    stack **grown = static_cast<stack **>(std::realloc(s_stack_calculations, sizeof(stack *) * capacity));
+    if (grown == nullptr) {
+      report_error(error_type::INPUT_NUMBER,
+                   "Out of memory error while trying to enlarge stack calculations pointer array!\n");
+      return FAILED;
+    }
+    for (int32_t i = s_stack_calculations_max; i < capacity; i++)
+      grown[i] = nullptr;
+    s_stack_calculations = grown;
+    s_stack_calculations_max = capacity;
+  }
+  s->id = s_stack_calculations_count;
+  last_stack_id = s->id;
+  s_stack_calculations_count++;
+  bool in_section = section_open != 0 && sections_last != nullptr;
+  s->inside_section = in_section ? 1 : 0;
+  s->section_id = in_section ? sections_last->id : 0;
+  s_stack_calculations[s->id] = s;
+  return SUCCEEDED;
+}
+
+stack *stack_get(int32_t id, int report) {
+  if (id < 0 || id >= s_stack_calculations_count) {
+    if (report)
+      report_error(error_type::INPUT_NUMBER,
+                   "Stack calculation %d is out of bounds [0, %d]! Please submit a bug report!\n", id,
+                   s_stack_calculations_count);
+    return nullptr;
+  }
+  stack *s = s_stack_calculations[id];
+  if (s == nullptr && report)
+    report_error(error_type::INPUT_NUMBER, "Stack calculation %d has gone missing! Please submit a bug report!\n",
+                 id);
+  return s;
+}
+
+void stack_delete(stack *s) {
+  if (s == nullptr) {
+    report_error(error_type::WARNING, "Deleting a non-existing computation stack! Please submit a bug report!\n");
+    return;
+  }
+  // An unregistered stack (a failed registration) has no slot to clear.
+  if (s->id >= 0 && s->id < s_stack_calculations_count && s_stack_calculations[s->id] == s)
+    s_stack_calculations[s->id] = nullptr;
+  std::free(s->stack_items);
+  std::free(s);
+}
+
+int stack_create_value_stack(double value) {
+  stack_item item = zeroed_item(ITEM_KIND_VALUE);
+  item.value = value;
+  return register_single_item_stack(item);
+}
+
+int stack_create_label_stack(const char *name) {
+  stack_item item = zeroed_item(ITEM_KIND_LABEL);
+  std::strncpy(item.string, name, MAX_NAME_LENGTH);
+  item.string[MAX_NAME_LENGTH] = 0;
+  return register_single_item_stack(item);
+}
+
+int stack_create_stack_stack(int32_t id) {
+  stack_item item = zeroed_item(ITEM_KIND_STACK);
+  item.value = id;
+  return register_single_item_stack(item);
+}
+
+int stacks_reorder() {
+  int32_t next = 0;
+  for (int pass = 0; pass < 2; pass++) {
+    // Written stacks first, so that they get the ids 0..n-1; templates after them.
+    for (int32_t i = 0; i < s_stack_calculations_count; i++) {
+      stack *s = s_stack_calculations[i];
+      if (s != nullptr && (s->in_function_body != 0) == (pass == 1))
+        s->new_id = next++;
+    }
+  }
+
+  stack **reordered = static_cast<stack **>(std::calloc(s_stack_calculations_max > 0 ? s_stack_calculations_max : 1,
+                                                        sizeof(stack *)));
+  if (reordered == nullptr) {
+    report_error(error_type::INPUT_NUMBER,
+                 "Out of memory error while trying to reorder stack calculations pointer array! "
+                 "s_stack_calculations_max = %d!\n",
+                 s_stack_calculations_max);
+    return FAILED;
+  }
+  for (int32_t i = 0; i < s_stack_calculations_count; i++) {
+    stack *s = s_stack_calculations[i];
+    if (s != nullptr)
+      reordered[s->new_id] = s;
+  }
+
+  for (int32_t i = 0; i < s_stack_calculations_count; i++) {
+    stack *s = s_stack_calculations[i];
+    if (s == nullptr)
+      continue;
+    for (int32_t k = 0; k < s->item_count; k++) {
+      stack_item &item = s->stack_items[k];
+      if (item.type != ITEM_KIND_STACK)
+        continue;
+      stack *target = stack_get(static_cast<int32_t>(item.value), 0);
+      if (target != nullptr)
+        item.value = target->new_id;
+    }
+  }
+
+  if (definitions_map != nullptr) {
+    for (void *value = map_first_value(definitions_map); value != nullptr; value = map_next_value(definitions_map)) {
+      definition *def = static_cast<definition *>(value);
+      if (def->kind != DEFINITION_KIND_STACK)
+        continue;
+      stack *target = stack_get(static_cast<int32_t>(def->value), 0);
+      if (target != nullptr)
+        def->value = target->new_id;
+    }
+  }
+
+  std::free(s_stack_calculations);
+  s_stack_calculations = reordered;
+  for (int32_t i = 0; i < s_stack_calculations_count; i++)
+    if (s_stack_calculations[i] != nullptr)
+      s_stack_calculations[i]->id = s_stack_calculations[i]->new_id;
+  return SUCCEEDED;
+}
+
+int _remember_converted_stack_item(stack_item *item) {
+  if (allow_converted_item_backups == 0)
+    return SUCCEEDED;
+  if (s_converted_stack_items_backups == nullptr) {
+    s_converted_stack_items_backups =
+        static_cast<stack_item *>(std::calloc(MAX_CONVERTED_BACKUPS, sizeof(stack_item)));
+    if (s_converted_stack_items_backups == nullptr) {
+      report_error(error_type::ERROR, "Out of memory error while allocating s_converted_stack_items_backups.\n");
+      return FAILED;
+    }
+  }
+  if (converted_item_count >= MAX_CONVERTED_BACKUPS) {
+    console_print(0, "_REMEMBER_CONVERTED_STACK_ITEM: Out of space! Please submit a bug report!\n");
+    return FAILED;
+  }
+  converted_item_addresses[converted_item_count] = item;
+  s_converted_stack_items_backups[converted_item_count] = *item;
+  converted_item_count++;
+  return SUCCEEDED;
+}
+
+void restore_converted_stack_items() {
+  // Newest first, so that an item saved twice ends with its oldest contents.
+  for (int i = converted_item_count - 1; i >= 0; i--)
+    *converted_item_addresses[i] = s_converted_stack_items_backups[i];
+  converted_item_count = 0;
+}
+
+void free_stacks() {
+  for (int32_t i = 0; i < s_stack_calculations_count; i++)
+    if (s_stack_calculations[i] != nullptr)
+      stack_delete(s_stack_calculations[i]);
+  std::free(s_stack_calculations);
+  s_stack_calculations = nullptr;
+  s_stack_calculations_count = 0;
+  s_stack_calculations_max = 0;
+  last_stack_id = 0;
+  std::free(s_converted_stack_items_backups);
+  s_converted_stack_items_backups = nullptr;
+  converted_item_count = 0;
+}
