@@ -84,8 +84,9 @@ int read_size_suffix() {
 
 void replace_label_placeholder(char *name) {
   if (compare_ignoring_case(name, "__label__") == 0) {
-    strncpy(name, latest_label_name, MAX_NAME_LENGTH);
-    name[MAX_NAME_LENGTH] = '\0';
+    size_t length = strnlen(latest_label_name, MAX_NAME_LENGTH);
+    memcpy(name, latest_label_name, length);
+    name[length] = '\0';
   }
 }
 
