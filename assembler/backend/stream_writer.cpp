@@ -36,3 +36,39 @@ void stream_command_text(char letter, const char *text) {
   data_stream.append(text);
   data_stream.push_back(' ');
 }
+
+void stream_command_bare(char letter) {
+  data_stream.push_back(letter);
+  data_stream.push_back(' ');
+}
+
+void stream_command2(char letter, int32_t first, int32_t second) {
+  data_stream.push_back(letter);
+  stream_put_int(first);
+  data_stream.push_back(' ');
+  stream_put_int(second);
+  data_stream.push_back(' ');
+}
+
+void stream_command4(char letter, int32_t first, int32_t second, int32_t third, int32_t fourth) {
+  stream_command2(letter, first, second);
+  stream_put_int(third);
+  data_stream.push_back(' ');
+  stream_put_int(fourth);
+  data_stream.push_back(' ');
+}
+
+void stream_command_int_text(char letter, int32_t value, const char *text) {
+  data_stream.push_back(letter);
+  stream_put_int(value);
+  data_stream.push_back(' ');
+  data_stream.append(text);
+  data_stream.push_back(' ');
+}
+
+void stream_command_text_pair(char letter, const char *prefix, const char *name) {
+  data_stream.push_back(letter);
+  data_stream.append(prefix);
+  data_stream.append(name);
+  data_stream.push_back(' ');
+}

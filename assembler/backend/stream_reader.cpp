@@ -1,0 +1,188 @@
+// Reading the internal data stream back. Phases 3 and 4, the list-file
+// collector and phase 1's own label lookup all fetch commands through here,
+// so they agree on every command's fields, including the commands of the
+// shared format that this assembler never writes.
+#include <cstring>
+
+#include "backend.h"
+
+namespace {
+
+enum field_layout : uint8_t {
+  LAYOUT_UNKNOWN,
+  LAYOUT_NONE,       // "E "
+  LAYOUT_INT,        // "k12 "
+  LAYOUT_INT2,       // "x4 0 "
+  LAYOUT_INT4,       // "D0 1 0 16 "
+  LAYOUT_NAME,       // "Lloop "
+  LAYOUT_INT_NAME,   // "(19 loop "
+  LAYOUT_NAMESPACE,  // "t0 " or "t1 name "
+  LAYOUT_BITS,       // "+8 a5 ", "+8 blabel ", "+8 c3 ", "+999 "
+};
+
+struct command_row {
+  char letter;
+  field_layout layout;
+};
+
+// Every command letter of the stream format with the fields it carries.
+constexpr command_row command_rows[] = {
+    {'E', LAYOUT_NONE},      {'f', LAYOUT_INT},      {'k', LAYOUT_INT},       {'t', LAYOUT_NAMESPACE},
+    {'B', LAYOUT_INT2},      {'O', LAYOUT_INT},      {'b', LAYOUT_INT},       {'S', LAYOUT_INT},
+    {'A', LAYOUT_INT2},      {'s', LAYOUT_NONE},     {'L', LAYOUT_NAME},      {'Y', LAYOUT_NAME},
+    {'Z', LAYOUT_NONE},      {'d', LAYOUT_INT},      {'y', LAYOUT_INT},       {'z', LAYOUT_INT},
+    {'u', LAYOUT_INT},       {'x', LAYOUT_INT2},     {'o', LAYOUT_INT2},      {'X', LAYOUT_INT2},
+    {'h', LAYOUT_INT2},      {'w', LAYOUT_INT2},     {'D', LAYOUT_INT4},      {'c', LAYOUT_INT},
+    {'C', LAYOUT_INT},       {'T', LAYOUT_INT},      {'U', LAYOUT_INT},       {'{', LAYOUT_INT},
+    {')', LAYOUT_INT2},      {'~', LAYOUT_INT},      {'!', LAYOUT_INT},       {'-', LAYOUT_INT},
+    {'N', LAYOUT_INT2},      {'H', LAYOUT_INT2},     {'a', LAYOUT_INT},       {'R', LAYOUT_NAME},
+    {'Q', LAYOUT_NAME},      {'r', LAYOUT_NAME},     {'q', LAYOUT_NAME},      {'V', LAYOUT_NAME},
+    {'F', LAYOUT_NAME},      {'(', LAYOUT_INT_NAME}, {'*', LAYOUT_NAME},      {'?', LAYOUT_NAME},
+    {'M', LAYOUT_NAME},      {'n', LAYOUT_INT_NAME}, {'K', LAYOUT_INT_NAME},  {'W', LAYOUT_INT_NAME},
+    {'l', LAYOUT_NAME},      {'m', LAYOUT_INT_NAME}, {'@', LAYOUT_INT_NAME},  {'+', LAYOUT_BITS},
+    {'.', LAYOUT_NONE},      {'v', LAYOUT_INT},      {'P', LAYOUT_NONE},      {'p', LAYOUT_NONE},
+    {'g', LAYOUT_INT},       {'G', LAYOUT_NONE},     {'e', LAYOUT_INT2},      {'i', LAYOUT_INT_NAME},
+    {'I', LAYOUT_INT_NAME},  {'j', LAYOUT_NONE},     {'J', LAYOUT_NONE},
+};
+
+struct layout_index {
+  field_layout by_letter[256];
+  constexpr layout_index() : by_letter() {
+    for (const command_row &row : command_rows)
+      by_letter[static_cast<unsigned char>(row.letter)] = row.layout;
+  }
+};
+constexpr layout_index layouts;
+
+// Fields end at any white space, as a formatted scan would see it.
+inline bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// One reading pass over the stream's bytes; the stream itself is the global.
+struct scanner {
+  const char *text;
+  size_t size;
+  size_t at;
+
+  void skip_space() {
+    while (at < size && is_space(text[at]))
+      at++;
+  }
+
+  // A signed decimal int, leading white space skipped, as "%d" reads it; a
+  // value outside 32 bits means a damaged stream.
+  bool read_int(int32_t *value) {
+    skip_space();
+    bool negative = false;
+    if (at < size && (text[at] == '-' || text[at] == '+'))
+      negative = text[at++] == '-';
+    if (at >= size || text[at] < '0' || text[at] > '9')
+      return false;
+    int64_t magnitude = 0;
+    while (at < size && text[at] >= '0' && text[at] <= '9') {
+      magnitude = magnitude * 10 + (text[at++] - '0');
+      if (magnitude > 2147483648LL)
+        return false;
+    }
+    int64_t result = negative ? -magnitude : magnitude;
+    if (result > INT32_MAX)
+      return false;
+    *value = static_cast<int32_t>(result);
+    return true;
+  }
+
+  // One blank-free token of at most MAX_NAME_LENGTH characters.
+  bool read_name(stream_record *record) {
+    skip_space();
+    size_t start = at;
+    while (at < size && !is_space(text[at]))
+      at++;
+    size_t length = at - start;
+    if (length == 0 || length > static_cast<size_t>(MAX_NAME_LENGTH))
+      return false;
+    memcpy(record->name, text + start, length);
+    record->name[length] = 0;
+    record->name_length = static_cast<int32_t>(length);
+    return true;
+  }
+
+  bool read_ints(stream_record *record, int count) {
+    for (int i = 0; i < count; i++)
+      if (!read_int(&record->numbers[i]))
+        return false;
+    record->number_count = count;
+    return true;
+  }
+};
+
+int read_bits_field(scanner *in, stream_record *record) {
+  if (!in->read_ints(record, 1))
+    return FAILED;
+  if (record->numbers[0] == 999)
+    return SUCCEEDED;
+  in->skip_space();
+  if (in->at >= in->size)
+    return FAILED;
+  record->bits_kind = in->text[in->at++];
+  switch (record->bits_kind) {
+    case 'a':
+    case 'c':
+      if (!in->read_int(&record->numbers[1]))
+        return FAILED;
+      record->number_count = 2;
+      return SUCCEEDED;
+    case 'b':
+      return in->read_name(record) ? SUCCEEDED : FAILED;
+    default:
+      return STREAM_UNKNOWN_BITS_KIND;
+  }
+}
+
+int read_fields(scanner *in, field_layout layout, stream_record *record) {
+  switch (layout) {
+    case LAYOUT_NONE:
+      return SUCCEEDED;
+    case LAYOUT_INT:
+      return in->read_ints(record, 1) ? SUCCEEDED : FAILED;
+    case LAYOUT_INT2:
+      return in->read_ints(record, 2) ? SUCCEEDED : FAILED;
+    case LAYOUT_INT4:
+      return in->read_ints(record, 4) ? SUCCEEDED : FAILED;
+    case LAYOUT_NAME:
+      return in->read_name(record) ? SUCCEEDED : FAILED;
+    case LAYOUT_INT_NAME:
+      return in->read_ints(record, 1) && in->read_name(record) ? SUCCEEDED : FAILED;
+    case LAYOUT_NAMESPACE:
+      if (!in->read_ints(record, 1))
+        return FAILED;
+      if (record->numbers[0] == 0)
+        return SUCCEEDED;
+      return in->read_name(record) ? SUCCEEDED : FAILED;
+    case LAYOUT_BITS:
+      return read_bits_field(in, record);
+    case LAYOUT_UNKNOWN:
+      break;
+  }
+  return STREAM_UNKNOWN_COMMAND;
+}
+
+}  // namespace
+
+int stream_read_command(stream_cursor *cursor, stream_record *record) {
+  scanner in{data_stream.data(), data_stream.size(), cursor->position};
+  in.skip_space();
+  record->letter = 0;
+  record->bits_kind = 0;
+  record->number_count = 0;
+  record->name_length = 0;
+  record->name[0] = 0;
+  if (in.at >= in.size) {
+    cursor->position = in.at;
+    return STREAM_END;
+  }
+  record->letter = in.text[in.at++];
+  int result = read_fields(&in, layouts.by_letter[static_cast<unsigned char>(record->letter)], record);
+  // The blank that ends every command goes with its fields.
+  in.skip_space();
+  cursor->position = in.at;
+  return result;
+}

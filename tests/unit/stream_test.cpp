@@ -1,0 +1,204 @@
+// The internal data stream: the writers' exact text and the shared reader.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "backend.h"
+
+namespace {
+
+struct expected_command {
+  const char *text;  // as it stands in the stream
+  char letter;
+  std::vector<int32_t> numbers;
+  const char *name;
+  char bits_kind;
+};
+
+// One row per command of the format, the ones this assembler never writes
+// included, with odd but legal spacing where the format allows it.
+const std::vector<expected_command> every_command = {
+    {" ", 0, {}, "", 0},  // a lone blank is a no-op, never a record
+    {"E ", 'E', {}, "", 0},
+    {"f3 ", 'f', {3}, "", 0},
+    {"k12 ", 'k', {12}, "", 0},
+    {"t0 ", 't', {0}, "", 0},
+    {"t1 name.space ", 't', {1}, "name.space", 0},
+    {"B2 1 ", 'B', {2, 1}, "", 0},
+    {"O-16 ", 'O', {-16}, "", 0},
+    {"b64 ", 'b', {64}, "", 0},
+    {"S7 ", 'S', {7}, "", 0},
+    {"A7 32768 ", 'A', {7, 32768}, "", 0},
+    {"s ", 's', {}, "", 0},
+    {"Lloop ", 'L', {}, "loop", 0},
+    {"Ysym ", 'Y', {}, "sym", 0},
+    {"Z ", 'Z', {}, "", 0},
+    {"d-128 ", 'd', {-128}, "", 0},
+    {"y 697 ", 'y', {697}, "", 0},  // a blank after the letter reads the same
+    {"y697 ", 'y', {697}, "", 0},
+    {"z16777215 ", 'z', {16777215}, "", 0},
+    {"u-2147483648 ", 'u', {INT32_MIN}, "", 0},
+    {"x4 255 ", 'x', {4, 255}, "", 0},
+    {"o-3 0 ", 'o', {-3, 0}, "", 0},
+    {"X2 4660 ", 'X', {2, 4660}, "", 0},
+    {"h3 1 ", 'h', {3, 1}, "", 0},
+    {"w5 2147483647 ", 'w', {5, INT32_MAX}, "", 0},
+    {"D0 1 16 32 ", 'D', {0, 1, 16, 32}, "", 0},
+    {"c1 ", 'c', {1}, "", 0},
+    {"C2 ", 'C', {2}, "", 0},
+    {"T3 ", 'T', {3}, "", 0},
+    {"U4 ", 'U', {4}, "", 0},
+    {"{5 ", '{', {5}, "", 0},
+    {")64 6 ", ')', {64, 6}, "", 0},
+    {"~7 ", '~', {7}, "", 0},
+    {"!8 ", '!', {8}, "", 0},
+    {"-9 ", '-', {9}, "", 0},
+    {"N3 10 ", 'N', {3, 10}, "", 0},
+    {"H1 11 ", 'H', {1, 11}, "", 0},
+    {"a12 ", 'a', {12}, "", 0},
+    {"Rlab ", 'R', {}, "lab", 0},
+    {"Qlab ", 'Q', {}, "lab", 0},
+    {"rlab ", 'r', {}, "lab", 0},
+    {"qlab ", 'q', {}, "lab", 0},
+    {"Vlab ", 'V', {}, "lab", 0},
+    {"Flab ", 'F', {}, "lab", 0},
+    {"(19 target ", '(', {19}, "target", 0},
+    {"*even ", '*', {}, "even", 0},
+    {"?second ", '?', {}, "second", 0},
+    {"Mthird ", 'M', {}, "third", 0},
+    {"n7 top ", 'n', {7}, "top", 0},
+    {"K3 ten ", 'K', {3}, "ten", 0},
+    {"W5 bits ", 'W', {5}, "bits", 0},
+    {"lnear ", 'l', {}, "near", 0},
+    {"m10 far ", 'm', {10}, "far", 0},
+    {"@2 pcrel ", '@', {2}, "pcrel", 0},
+    {"+8 a-1 ", '+', {8, -1}, "", 'a'},
+    {"+3 bfield ", '+', {3}, "field", 'b'},
+    {"+32 c13 ", '+', {32, 13}, "", 'c'},
+    {"+999 ", '+', {999}, "", 0},
+    {". ", '.', {}, "", 0},
+    {"v4 ", 'v', {4}, "", 0},
+    {"P ", 'P', {}, "", 0},
+    {"p ", 'p', {}, "", 0},
+    {"g1 ", 'g', {1}, "", 0},
+    {"G ", 'G', {}, "", 0},
+    {"e12 -1 ", 'e', {12, -1}, "", 0},
+    {"i0 my_macro ", 'i', {0}, "my_macro", 0},
+    {"I0 my_macro ", 'I', {0}, "my_macro", 0},
+    {"j ", 'j', {}, "", 0},
+    {"J ", 'J', {}, "", 0},
+};
+
+}  // namespace
+
+TEST(StreamReader, ReadsEveryCommandOfTheFormat) {
+  data_stream.clear();
+  for (const expected_command &command : every_command)
+    data_stream += command.text;
+  stream_cursor cursor;
+  stream_record record;
+  for (const expected_command &command : every_command) {
+    if (command.letter == 0)
+      continue;
+    ASSERT_EQ(stream_read_command(&cursor, &record), SUCCEEDED) << command.text;
+    EXPECT_EQ(record.letter, command.letter) << command.text;
+    ASSERT_EQ(record.number_count, static_cast<int32_t>(command.numbers.size())) << command.text;
+    for (size_t i = 0; i < command.numbers.size(); i++)
+      EXPECT_EQ(record.numbers[i], command.numbers[i]) << command.text;
+    EXPECT_STREQ(record.name, command.name) << command.text;
+    EXPECT_EQ(record.name_length, static_cast<int32_t>(strlen(command.name))) << command.text;
+    EXPECT_EQ(record.bits_kind, command.bits_kind) << command.text;
+  }
+  EXPECT_EQ(stream_read_command(&cursor, &record), STREAM_END);
+  EXPECT_EQ(cursor.position, data_stream.size());
+}
+
+TEST(StreamReader, ContinuesWhereItStoppedAfterTheStreamGrew) {
+  data_stream = "k1 ";
+  stream_cursor cursor;
+  stream_record record;
+  ASSERT_EQ(stream_read_command(&cursor, &record), SUCCEEDED);
+  EXPECT_EQ(stream_read_command(&cursor, &record), STREAM_END);
+  // Enough to move the string's storage.
+  std::string long_name(MAX_NAME_LENGTH, 'n');
+  stream_command_text('L', long_name.c_str());
+  ASSERT_EQ(stream_read_command(&cursor, &record), SUCCEEDED);
+  EXPECT_EQ(record.letter, 'L');
+  EXPECT_EQ(record.name, long_name);
+  EXPECT_EQ(stream_read_command(&cursor, &record), STREAM_END);
+}
+
+TEST(StreamReader, DamagedStreamsAreReportedNotMisread) {
+  struct damaged {
+    const char *text;
+    int result;
+    char letter;
+  };
+  std::string too_long = "L" + std::string(MAX_NAME_LENGTH + 1, 'x') + " ";
+  const damaged cases[] = {
+      {"k", FAILED, 'k'},
+      {"kx ", FAILED, 'k'},
+      {"x4 ", FAILED, 'x'},
+      {"D0 1 2 ", FAILED, 'D'},
+      {"L", FAILED, 'L'},
+      {"(5 ", FAILED, '('},
+      {"t1 ", FAILED, 't'},
+      {"y99999999999 ", FAILED, 'y'},
+      {"d2147483648 ", FAILED, 'd'},
+      {"+8 ", FAILED, '+'},
+      {"+8 a ", FAILED, '+'},
+      {"+8 q5 ", STREAM_UNKNOWN_BITS_KIND, '+'},
+      {"%12 ", STREAM_UNKNOWN_COMMAND, '%'},
+      {too_long.c_str(), FAILED, 'L'},
+  };
+  for (const damaged &c : cases) {
+    data_stream = c.text;
+    stream_cursor cursor;
+    stream_record record;
+    EXPECT_EQ(stream_read_command(&cursor, &record), c.result) << c.text;
+    EXPECT_EQ(record.letter, c.letter) << c.text;
+  }
+}
+
+TEST(StreamReader, UnknownLetterIsSkippableByTheReadersThatIgnoreIt) {
+  data_stream = "% k3 ";
+  stream_cursor cursor;
+  stream_record record;
+  ASSERT_EQ(stream_read_command(&cursor, &record), STREAM_UNKNOWN_COMMAND);
+  ASSERT_EQ(stream_read_command(&cursor, &record), SUCCEEDED);
+  EXPECT_EQ(record.letter, 'k');
+  EXPECT_EQ(record.numbers[0], 3);
+}
+
+TEST(StreamWriter, WritesEachCommandFormExactlyAndReadsItBack) {
+  data_stream.clear();
+  stream_command2('B', 0, 0);
+  stream_command('O', 0);
+  stream_command_bare('E');
+  stream_command('t', 0);
+  stream_command_int_text('t', 1, "ns");
+  stream_command('y', -1);
+  stream_command('u', INT32_MIN);
+  stream_command2('o', -2, 0);
+  stream_command4('D', 1, 0, 5, 10);
+  stream_command_int_text('(', 19, "label");
+  stream_command2(')', 64, 12);
+  stream_command_text_pair('L', "SECTIONSTART_", "main");
+  stream_command('+', 4);
+  stream_command_text('b', "field");
+  stream_command('+', 999);
+  const std::string expected =
+      "B0 0 O0 E t0 t1 ns y-1 u-2147483648 o-2 0 D1 0 5 10 (19 label )64 12 LSECTIONSTART_main +4 bfield +999 ";
+  EXPECT_EQ(data_stream, expected);
+
+  const char letters[] = {'B', 'O', 'E', 't', 't', 'y', 'u', 'o', 'D', '(', ')', 'L', '+', '+'};
+  stream_cursor cursor;
+  stream_record record;
+  for (char letter : letters) {
+    ASSERT_EQ(stream_read_command(&cursor, &record), SUCCEEDED) << letter;
+    EXPECT_EQ(record.letter, letter);
+  }
+  EXPECT_EQ(stream_read_command(&cursor, &record), STREAM_END);
+}
