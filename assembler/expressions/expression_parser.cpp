@@ -472,14 +472,20 @@ int set_user_function_result(parse_state &st, const char *name, int result) {
     return FAILED;
   }
   stack_item *open = new_operator(st, OP_LEFT_PARENTHESIS);
+  if (open == nullptr)
+    return FAILED;
   std::strcpy(open->string, "X");
   open->postfix_marked = 1;
   for (int32_t k = 0; k < call->item_count; k++) {
     stack_item *copy = new_item(st);
+    if (copy == nullptr)
+      return FAILED;
     *copy = call->stack_items[k];
     copy->postfix_marked = 1;
   }
   stack_item *close = new_operator(st, OP_RIGHT_PARENTHESIS);
+  if (close == nullptr)
+    return FAILED;
   std::strcpy(close->string, "X");
   close->postfix_marked = 1;
   return SUCCEEDED;
