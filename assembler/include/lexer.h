@@ -48,6 +48,10 @@ int input_number();
 int read_size_suffix();
 int process_escapes(char *text, int32_t *length);
 int definition_to_result(const definition *def);
+
+// Reads the rest of a definition line. text_buffer must hold
+// DEFINITION_TEXT_CAPACITY bytes (a list of operands may build up to 4098).
+inline constexpr int DEFINITION_TEXT_CAPACITY = 4099;
 int parse_definition_value(int32_t *value, char *text_buffer, int32_t *text_length, double *double_value,
                            int32_t *exported);
 
