@@ -1015,7 +1015,7 @@ int compute_now(stack_item *postfix, int32_t count, int32_t *value) {
   return float_results_wanted ? NUMBER_FLOAT : SUCCEEDED;
 }
 
-int store_stack(stack_item *postfix, int32_t count, int32_t *value) {
+int store_stack(stack_item *postfix, int32_t count) {
   restore_converted_stack_items();
   if (count == 1 && postfix[0].sign == 0 && postfix[0].type == ITEM_KIND_STRING) {
     hand_back_text(postfix[0].string);
@@ -1067,7 +1067,6 @@ int store_stack(stack_item *postfix, int32_t count, int32_t *value) {
     stack_delete(s);
     return FAILED;
   }
-  *value = last_stack_id;
   return NUMBER_STACK;
 }
 
@@ -1085,7 +1084,6 @@ int short_form(parse_state &st, int32_t *value) {
       return 0;
     if (first.type == ITEM_KIND_STACK && first.sign == 0) {
       last_stack_id = static_cast<int32_t>(first.value);
-      *value = last_stack_id;
       return NUMBER_STACK;
     }
     if (first.type == ITEM_KIND_LABEL && first.sign == 0 && st.label_from_builtin == 0)
@@ -1162,7 +1160,7 @@ int stack_calculate(const char *text, int32_t *value, int32_t *cursor, int mode,
   if ((can_calculate_now == 1 || mode == 1) && resolve_items(postfix, postfix_count) == 1)
     result = compute_now(postfix, postfix_count, value);
   else
-    result = store_stack(postfix, postfix_count, value);
+    result = store_stack(postfix, postfix_count);
   if (result != FAILED)
     *cursor += consumed;
   return result;

@@ -156,7 +156,8 @@ extern int32_t s_delta_counter;             // 1 while half of a label-minus-lab
 
 // text points at the expression's first character inside source_text; cursor
 // is advanced past the expression except for FAILED and CALC_POSTPONED.
-// Mode 1 (brace substitution) always computes and stops at the closing '}'.
+// value receives number_value when the result is computed now. Mode 1 (brace
+// substitution) always computes and stops at the closing '}'.
 int STACK_CALCULATE(const char *text, int32_t *value, int32_t *cursor, int mode);
 int resolve_items(stack_item *items, int count);
 int compute_stack(stack *s, int count, double *result);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -36,8 +37,11 @@ class Expressions : public ::testing::Test {
     free_stacks();
     free_definitions();
     active_files.clear();
+    std::free(program);
+    program = nullptr;
     source_text = nullptr;
     source_size = 0;
+    source_cursor = 0;
     error_trace_pending = 0;
     can_calculate_now = 1;
     in_function_body = 0;
@@ -45,10 +49,20 @@ class Expressions : public ::testing::Test {
     default_label_hint = 0;
   }
 
-  int calculate(const std::string &expression, int mode = 0) {
+  // The text sits in an exactly sized buffer, so that reading past its end
+  // shows up under the address sanitizer.
+  void load(const std::string &expression) {
     text = expression + "\n";
-    source_text = text.data();
+    std::free(program);
+    program = static_cast<char *>(std::malloc(text.size()));
+    std::memcpy(program, text.data(), text.size());
+    source_text = program;
     source_size = static_cast<int32_t>(text.size());
+    source_cursor = 0;
+  }
+
+  int calculate(const std::string &expression, int mode = 0) {
+    load(expression);
     cursor = 0;
     int32_t value = 0;
     testing::internal::CaptureStderr();
@@ -61,6 +75,7 @@ class Expressions : public ::testing::Test {
   static std::string at_line(int line) { return std::string(get_file_name(1)) + ":" + std::to_string(line) + ": "; }
 
   std::string text;
+  char *program = nullptr;
   int32_t cursor = 0;
   std::string messages;
 };
@@ -397,6 +412,35 @@ TEST_F(Expressions, StackReferencesAndStringDefinitions) {
   EXPECT_EQ(number_value, 1);
   ASSERT_EQ(calculate("word.length*2"), SUCCEEDED);
   EXPECT_EQ(number_value, 6);
+}
+
+TEST_F(Expressions, InputNumberHandsExpressionsOver) {
+  struct operand {
+    const char *text;
+    int result;
+    int32_t value;
+    int32_t cursor;
+  } cases[] = {
+      {"1+2*3, r1", SUCCEEDED, 7, 5},
+      {"label+1", NUMBER_STACK, 0, 7},
+      {"x 1", NUMBER_LABEL, 0, 2},
+      {"\"abc\" == \"abd\"", SUCCEEDED, 0, 14},
+  };
+  for (const operand &c : cases) {
+    SCOPED_TRACE(c.text);
+    load(c.text);
+    testing::internal::CaptureStderr();
+    int result = input_number();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(result, c.result);
+    if (result == SUCCEEDED) {
+      EXPECT_EQ(number_value, c.value);
+    }
+    EXPECT_EQ(source_cursor, c.cursor);
+  }
+  stack *s = stack_get(last_stack_id, 1);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->item_count, 3);
 }
 
 }  // namespace
