@@ -77,6 +77,7 @@ void exit_cleanup() {
   free_definitions();
   free_stacks();
   free_options();
+  free_backend_tables();
   map_destroy(global_labels_map);
   global_labels_map = nullptr;
   map_destroy(namespaces_map);
