@@ -26,6 +26,10 @@ int define_name_from_source() {
                  definition_name);
     return FAILED;
   }
+  // The name is refused before its value is read, so that the message
+  // stands at the name's line.
+  if (is_reserved_label(definition_name))
+    return FAILED;
   if (find_definition(definition_name) != nullptr) {
     report_error(error_type::DIRECTIVE_ERROR, "\"%s\" was defined for the second time.\n", definition_name);
     return FAILED;
