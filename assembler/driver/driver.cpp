@@ -1,4 +1,68 @@
-// Placeholder entry point until the command line is built.
-#include "driver.h"
+// The assembler's entry point: start-up, the command line, and the phases in
+// their fixed order. The first failing step ends the run with exit code 1.
+#include <cstdlib>
+#include <ctime>
 
-int zeb_main(int, char **) { return 0; }
+#include "backend.h"
+#include "directives.h"
+#include "driver.h"
+#include "expressions.h"
+#include "phase1.h"
+#include "source.h"
+
+namespace {
+
+int start_up() {
+  atexit(exit_cleanup);
+  random_seed(static_cast<uint32_t>(time(nullptr)));
+  include_directories.clear();
+  definitions_map = map_create();
+  global_labels_map = map_create();
+  namespaces_map = map_create();
+  if (definitions_map == nullptr || global_labels_map == nullptr || namespaces_map == nullptr) {
+    console_print(0, "MAIN: Out of memory error while allocating global buffers.\n");
+    return FAILED;
+  }
+  dependency_stream = stdout;
+  return SUCCEEDED;
+}
+
+int assemble() {
+  int32_t inserted_size = 0;
+  if (include_file(source_file_name.c_str(), &inserted_size, nullptr, 0) == FAILED)
+    return FAILED;
+  if (phase_1() == FAILED)
+    return FAILED;
+  if (phase_2() == FAILED)
+    return FAILED;
+  if (internal_phase_1() == FAILED)
+    return FAILED;
+  if (list_info_wanted && listfile_collect() == FAILED)
+    return FAILED;
+  return internal_phase_2();
+}
+
+}  // namespace
+
+int zeb_main(int argc, char **argv) {
+  if (start_up() == FAILED)
+    return 1;
+
+  int keep_going = 1;
+  int usable = argc > 1 ? parse_options(argv, argc, &keep_going) : 0;
+  if (!usable) {
+    if (!keep_going)
+      return 1;
+    print_usage(argc > 0 ? argv[0] : "zeb-cp1610");
+    return 0;
+  }
+  if (decide_output_file() == FAILED)
+    return 1;
+  if (create_tmp_file(&data_stream_file) == FAILED)
+    return 1;
+  if (extra_builtins)
+    add_builtin_definitions();
+  defining_from_command_line = 0;
+
+  return assemble() == SUCCEEDED ? 0 : 1;
+}

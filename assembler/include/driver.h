@@ -43,6 +43,19 @@ extern std::vector<std::string> include_directories;
 int zeb_main(int argc, char **argv);
 int add_include_directory(const char *text, int joined);
 
+// The steps of zeb_main that the command line drives, callable on their own.
+// argv[0] is the invocation name; keep_going becomes 0 when a -D was rejected.
+int parse_options(char **argv, int argc, int *keep_going);
+// "NAME" or "NAME=VALUE"; joined = 1 skips a leading "-D".
+int _parse_and_add_definition(const char *text, int joined);
+// Derives the object name when neither -o nor -l was given and refuses an
+// output that would overwrite the source.
+int decide_output_file();
+void print_usage(const char *invocation_name);
+// Every option back to its default (a -MF file is closed).
+void reset_options();
+void free_options();
+
 // --- Diagnostics ------------------------------------------------------------
 enum class error_type {
   NONE = 0,
@@ -64,8 +77,13 @@ void console_print(int selector, const char *format, ...) __attribute__((format(
 void report_error(error_type type, const char *format, ...) __attribute__((format(printf, 2, 3)));
 void print_call_trace();
 extern int error_trace_pending;
+// The -p paging position, kept across calls and shared by both streams.
+extern int32_t console_column;
+extern int32_t console_line;
 
 // --- Temporary files and clean-up ----------------------------------------
 int create_tmp_file(FILE **holder);
+int tmp_file_count();
+extern FILE *data_stream_file;
 void exit_cleanup();
 int add_builtin_definitions();

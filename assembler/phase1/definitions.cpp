@@ -1,15 +1,188 @@
-// Placeholder until the definitions table is built: nothing is ever defined.
+// The definitions table: named numbers, strings, pending calculations and
+// label aliases, keyed by name in one hash map. Records and their texts are
+// heap blocks owned here; the map's keys point at the records' names.
+#include <cstdlib>
+#include <cstring>
+#include <unordered_set>
+
+#include "driver.h"
 #include "phase1.h"
 
-hash_map *definitions_map = nullptr;
-std::vector<std::string> export_list;
+hash_map *definitions_map = nullptr;  // name -> definition; made at start-up, freed at exit
+std::vector<std::string> export_list;  // .EXPORTed names in first-export order; add_to_export_list only
 
-int add_a_new_definition(const char *, const char *, int, int, double) { return FAILED; }
-int redefine_definition(const char *, const char *, int, int, double) { return FAILED; }
-int delete_definition(const char *) { return 0; }
-definition *find_definition(const char *) { return nullptr; }
-int is_reserved_label(const char *) { return 0; }
-int is_reserved_definition_name(const char *) { return 0; }
-int add_to_export_list(const char *) { return FAILED; }
-char *duplicate_string(const char *, int) { return nullptr; }
-void free_definitions() {}
+namespace {
+
+// Mirrors export_list so that a repeated .EXPORT is one hash lookup.
+std::unordered_set<std::string> exported_names;
+
+// The anonymous-label rules own these names.
+bool reserved_label(const char *name) {
+  return name[0] == '_' && (name[1] == 'b' || name[1] == 'f' || name[1] == 'B' || name[1] == 'F') &&
+         name[2] == '\0';
+}
+
+bool equal_ignoring_case(const char *a, const char *b) {
+  for (; *a != '\0' && *b != '\0'; a++, b++) {
+    char x = *a >= 'a' && *a <= 'z' ? static_cast<char>(*a - 'a' + 'A') : *a;
+    char y = *b >= 'a' && *b <= 'z' ? static_cast<char>(*b - 'a' + 'A') : *b;
+    if (x != y)
+      return false;
+  }
+  return *a == *b;
+}
+
+bool has_text(int kind) { return kind == DEFINITION_KIND_STRING || kind == DEFINITION_KIND_LABEL; }
+
+// Stores the content of a new or redefined record; false when the text copy
+// could not be made (the copier has reported it).
+bool store_content(definition *def, const char *text, int kind, int text_length, double value) {
+  char *copy = nullptr;
+  if (has_text(kind)) {
+    copy = duplicate_string(text, text_length);
+    if (copy == nullptr)
+      return false;
+  }
+  free(def->text);
+  def->text = copy;
+  def->kind = kind;
+  def->text_length = has_text(kind) ? text_length : 0;
+  def->value = has_text(kind) ? 0 : value;
+  return true;
+}
+
+void free_record(definition *def) {
+  free(def->name);
+  free(def->text);
+  free(def);
+}
+
+}  // namespace
+
+char *duplicate_string(const char *text, int length) {
+  if (length < 0)
+    length = 0;
+  char *copy = static_cast<char *>(malloc(static_cast<size_t>(length) + 1));
+  if (copy == nullptr) {
+    report_error(error_type::DIRECTIVE_ERROR, "Out of memory while allocating a new string (\"%s\").\n",
+                 text != nullptr ? text : "");
+    return nullptr;
+  }
+  if (length > 0)
+    memcpy(copy, text, static_cast<size_t>(length));
+  copy[length] = '\0';
+  return copy;
+}
+
+int is_reserved_label(const char *name) {
+  if (!reserved_label(name))
+    return 0;
+  report_error(error_type::ERROR, "\"%s\" is a reserved label, it cannot be defined by the user.\n", name);
+  return 1;
+}
+
+int is_reserved_definition_name(const char *name) {
+  static const char *const reserved[] = {"ZEB_TIME", "ZEB_VERSION", "ZEB_FILENAME", "NARGS", "CADDR"};
+  for (const char *word : reserved) {
+    if (equal_ignoring_case(name, word))
+      return 1;
+  }
+  return 0;
+}
+
+definition *find_definition(const char *name) {
+  if (definitions_map == nullptr)
+    return nullptr;
+  void *value = nullptr;
+  map_find(definitions_map, name, &value);
+  return static_cast<definition *>(value);
+}
+
+int add_a_new_definition(const char *name, const char *text, int kind, int text_length, double value) {
+  if (strcmp(name, ".") == 0 || strcmp(name, "_sizeof_.") == 0)
+    return SUCCEEDED;
+  if (is_reserved_label(name))
+    return FAILED;
+  if (find_definition(name) != nullptr) {
+    if (defining_from_command_line)
+      console_print(0, "ADD_A_NEW_DEFINITION: \"%s\" was defined for the second time.\n", name);
+    else
+      report_error(error_type::DIRECTIVE_ERROR, "\"%s\" was defined for the second time.\n", name);
+    return FAILED;
+  }
+  if (definitions_map == nullptr)
+    definitions_map = map_create();
+
+  definition *def = static_cast<definition *>(calloc(1, sizeof(definition)));
+  size_t name_length = strlen(name);
+  char *name_copy = static_cast<char *>(malloc(name_length + 1));
+  if (def == nullptr || name_copy == nullptr || definitions_map == nullptr) {
+    free(def);
+    free(name_copy);
+    if (defining_from_command_line)
+      console_print(0, "ADD_A_NEW_DEFINITION: Out of memory while trying to add a new definition (\"%s\").\n",
+                    name);
+    else
+      report_error(error_type::DIRECTIVE_ERROR, "Out of memory while trying to add a new definition (\"%s\").\n",
+                   name);
+    return FAILED;
+  }
+  memcpy(name_copy, name, name_length + 1);
+  def->name = name_copy;
+  def->kind = DEFINITION_KIND_VALUE;
+  if (!store_content(def, text, kind, text_length, value)) {
+    free_record(def);
+    return FAILED;
+  }
+  int code = map_insert(definitions_map, def->name, def);
+  if (code != 0) {
+    console_print(0, "ADD_A_NEW_DEFINITION: Hashmap error %d\n", code);
+    free_record(def);
+    return FAILED;
+  }
+  return SUCCEEDED;
+}
+
+int redefine_definition(const char *name, const char *text, int kind, int text_length, double value) {
+  definition *def = find_definition(name);
+  if (def == nullptr)
+    return add_a_new_definition(name, text, kind, text_length, value);
+  return store_content(def, text, kind, text_length, value) ? SUCCEEDED : FAILED;
+}
+
+int delete_definition(const char *name) {
+  definition *def = find_definition(name);
+  if (def == nullptr)
+    return 0;
+  map_erase(definitions_map, name);
+  free_record(def);
+  return 1;
+}
+
+int add_to_export_list(const char *name) {
+  // Someone may have changed the list directly (tests do); rebuild the mirror then.
+  if (exported_names.size() != export_list.size())
+    exported_names = std::unordered_set<std::string>(export_list.begin(), export_list.end());
+  if (exported_names.count(name) != 0) {
+    report_error(error_type::WARNING, "\"%s\" was .EXPORTed for the second time.\n", name);
+    return SUCCEEDED;
+  }
+  export_list.emplace_back(name);
+  exported_names.emplace(name);
+  return SUCCEEDED;
+}
+
+void free_definitions() {
+  if (definitions_map != nullptr) {
+    for (void *v = map_first_value(definitions_map); v != nullptr; v = map_next_value(definitions_map)) {
+      definition *def = static_cast<definition *>(v);
+      free(def->name);
+      free(def->text);
+    }
+    map_free_values(definitions_map);
+    map_destroy(definitions_map);
+    definitions_map = nullptr;
+  }
+  export_list.clear();
+  exported_names.clear();
+}

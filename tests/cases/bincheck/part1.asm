@@ -1,0 +1,2 @@
+; @BC four.bin
+; @BC t1 -y AB

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "driver_capture.h"
+#include "phase1.h"
+#include "source.h"
+
+namespace {
+
+std::vector<std::string> files_in(const std::string &dir) {
+  std::vector<std::string> names;
+  DIR *d = opendir(dir.c_str());
+  if (d == nullptr)
+    return names;
+  while (dirent *e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name != "." && name != "..")
+      names.push_back(name);
+  }
+  closedir(d);
+  return names;
+}
+
+// Points TMPDIR at an empty directory of its own for one test.
+struct TmpFiles : ::testing::Test {
+  std::string dir;
+  std::string saved_tmpdir;
+  bool had_tmpdir = false;
+  void SetUp() override {
+    exit_cleanup();
+    const char *old = getenv("TMPDIR");
+    had_tmpdir = old != nullptr;
+    if (had_tmpdir)
+      saved_tmpdir = old;
+    std::string pattern = testing::TempDir() + "zebtmpXXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    setenv("TMPDIR", dir.c_str(), 1);
+    definitions_map = map_create();
+  }
+  void TearDown() override {
+    exit_cleanup();
+    for (const std::string &name : files_in(dir))
+      remove((dir + "/" + name).c_str());
+    rmdir(dir.c_str());
+    if (had_tmpdir)
+      setenv("TMPDIR", saved_tmpdir.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+    defining_from_command_line = 1;
+    error_trace_pending = 0;
+    active_files.clear();
+  }
+};
+
+}  // namespace
+
+TEST_F(TmpFiles, AtMost256ExistAndExitCleanupRemovesThemAll) {
+  for (int i = 0; i < 256; i++) {
+    FILE *file = nullptr;
+    ASSERT_EQ(create_tmp_file(&file), SUCCEEDED) << i;
+    ASSERT_NE(file, nullptr);
+    // Each one is open for writing and reading back.
+    ASSERT_EQ(fputs("data", file), 1);
+    rewind(file);
+    char back[5] = {};
+    ASSERT_EQ(fread(back, 1, 4, file), 4U);
+    EXPECT_STREQ(back, "data");
+    fclose(file);
+  }
+  EXPECT_EQ(files_in(dir).size(), 256U);
+  EXPECT_EQ(tmp_file_count(), 256);
+  {
+    captured_stream err(2);
+    FILE *file = stdin;  // must be cleared
+    EXPECT_EQ(create_tmp_file(&file), FAILED);
+    EXPECT_EQ(file, nullptr);
+    EXPECT_EQ(err.text(), "CREATE_TMP_FILE: Maximum number of tmpfiles (256) reached.\n");
+  }
+  EXPECT_EQ(files_in(dir).size(), 256U);
+
+  exit_cleanup();
+  EXPECT_TRUE(files_in(dir).empty());
+  EXPECT_EQ(tmp_file_count(), 0);
+}
+
+TEST_F(TmpFiles, ExitCleanupClosesAndRemovesTheDataStreamFile) {
+  ASSERT_EQ(create_tmp_file(&data_stream_file), SUCCEEDED);
+  ASSERT_EQ(files_in(dir).size(), 1U);
+  exit_cleanup();
+  EXPECT_EQ(data_stream_file, nullptr);
+  EXPECT_TRUE(files_in(dir).empty());
+}
+
+TEST_F(TmpFiles, UnusableDirectoryGivesTheNameMessage) {
+  setenv("TMPDIR", (dir + "/missing").c_str(), 1);
+  captured_stream err(2);
+  FILE *file = nullptr;
+  EXPECT_EQ(create_tmp_file(&file), FAILED);
+  EXPECT_EQ(file, nullptr);
+  EXPECT_EQ(err.text(), "CREATE_TMP_FILE: Error creating a tmp filename.\n");
+  EXPECT_EQ(tmp_file_count(), 0);
+}
+
+TEST_F(TmpFiles, ExitCleanupPrintsAPendingTraceOnce) {
+  file_registry.push_back({"main.s", 903, 0});
+  active_files.push_back({903, 7, ""});
+  const std::string trace = std::string("  at ") + get_file_name(903) + ":7\n";
+  continue_after_errors = 0;
+  {
+    captured_stream err(2);
+    report_error(error_type::FAIL, "stop\n");
+    exit_cleanup();
+    exit_cleanup();
+    EXPECT_EQ(err.text(), "FAIL: stop\n" + trace);
+  }
+  EXPECT_EQ(error_trace_pending, 0);
+  file_registry.pop_back();
+}
+
+TEST_F(TmpFiles, BuiltinDefinitionsGiveTimeAndVersion) {
+  ASSERT_EQ(add_builtin_definitions(), SUCCEEDED);
+  const std::regex time_form("(Mon|Tue|Wed|Thu|Fri|Sat|Sun) "
+                             "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                             "[ 123][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}");
+  for (const char *name : {"ZEB_TIME", "zeb_time"}) {
+    definition *def = find_definition(name);
+    ASSERT_NE(def, nullptr) << name;
+    EXPECT_EQ(def->kind, DEFINITION_KIND_STRING);
+    std::string text(def->text, def->text_length);
+    EXPECT_EQ(text.size(), 24U) << text;
+    EXPECT_TRUE(std::regex_match(text, time_form)) << text;
+  }
+  for (const char *name : {"ZEB_VERSION", "zeb_version"}) {
+    definition *def = find_definition(name);
+    ASSERT_NE(def, nullptr) << name;
+    EXPECT_EQ(def->kind, DEFINITION_KIND_STRING);
+    EXPECT_EQ(std::string(def->text, def->text_length), "10.8");
+  }
+}
+
+TEST_F(TmpFiles, BuiltinDefinitionsStopAtTheFirstFailure) {
+  defining_from_command_line = 1;
+  ASSERT_EQ(add_a_new_definition("zeb_time", "mine", DEFINITION_KIND_STRING, 4, 0), SUCCEEDED);
+  captured_stream err(2);
+  EXPECT_EQ(add_builtin_definitions(), FAILED);
+  EXPECT_EQ(err.text(), "ADD_A_NEW_DEFINITION: \"zeb_time\" was defined for the second time.\n");
+  EXPECT_NE(find_definition("ZEB_TIME"), nullptr);
+  EXPECT_EQ(std::string(find_definition("zeb_time")->text), "mine");
+  EXPECT_EQ(find_definition("ZEB_VERSION"), nullptr);
+  EXPECT_EQ(find_definition("zeb_version"), nullptr);
+}
