@@ -76,8 +76,9 @@ int define_name_from_source() {
 int read_definition_name() {
   if (get_next_plain_string() == FAILED)
     return FAILED;
-  std::strncpy(definition_name, label_text, MAX_NAME_LENGTH);
-  definition_name[MAX_NAME_LENGTH] = 0;
+  size_t length = strnlen(label_text, MAX_NAME_LENGTH);
+  std::memcpy(definition_name, label_text, length);
+  definition_name[length] = 0;
   return SUCCEEDED;
 }
 

@@ -356,8 +356,11 @@ int read_value_operand(int32_t *cursor, int32_t *value, int *kind, char *name_bu
       break;
     case NUMBER_LABEL:
       *kind = OPERAND_LABEL;
-      std::strncpy(name_buffer, label_text, MAX_NAME_LENGTH);
-      name_buffer[MAX_NAME_LENGTH] = 0;
+      {
+        size_t length = strnlen(label_text, MAX_NAME_LENGTH);
+        std::memcpy(name_buffer, label_text, length);
+        name_buffer[length] = 0;
+      }
       break;
     case NUMBER_STACK:
       *kind = OPERAND_STACK;
