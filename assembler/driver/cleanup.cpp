@@ -75,6 +75,7 @@ void exit_cleanup() {
   free_source_tables();
   free_definitions();
   free_options();
+  free_backend_tables();
   map_destroy(global_labels_map);
   global_labels_map = nullptr;
   map_destroy(namespaces_map);

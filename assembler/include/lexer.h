@@ -48,5 +48,43 @@ int input_number();
 int read_size_suffix();
 int process_escapes(char *text, int32_t *length);
 int definition_to_result(const definition *def);
+
+// Reads the rest of a definition line. text_buffer must hold
+// DEFINITION_TEXT_CAPACITY bytes (a list of operands may build up to 4098).
+inline constexpr int DEFINITION_TEXT_CAPACITY = 4099;
 int parse_definition_value(int32_t *value, char *text_buffer, int32_t *text_length, double *double_value,
                            int32_t *exported);
+
+// The most recent label without a leading "@" (entry 0 of the label stack);
+// phase 1 sets it for every top-level label definition.
+extern char latest_label_name[MAX_NAME_LENGTH + 1];
+// Replaces the name "__label__" (any letter case) by latest_label_name.
+void replace_label_placeholder(char *name);
+
+// --- Rules that the readers call but that are built elsewhere --------------
+// Macro-argument expansion: whole_kind and whole_value may be null.
+int expand_macro_arguments_nested(char *text, int *whole_kind, double *whole_value);
+// {...} substitution; length (may be null) is both the input and output length.
+int substitute_braces(int capacity, char *text, int32_t *length);
+// Namespaces and the macro-local child-label prefix.
+int labels_get_namespace();
+int add_namespace_to_a_label(char *name, int capacity, int use_file_namespace);
+int apply_macro_local_prefix(int for_definition, char *name, int capacity);
+// 1 while a .FUNCTION body is read: names then stay unresolved.
+extern int32_t in_function_body;
+
+// What the readers need of the innermost running macro invocation. Argument
+// fields are filled when number is 1 .. argument_count.
+struct macro_argument_view {
+  const char *macro_name = nullptr;
+  int32_t argument_count = 0;
+  int32_t invocation_number = 0;  // the macro's call counter; "\@" reads it minus 1
+  int32_t kind = 0;               // an input_number result: 1, 3, 4, 5 or 6
+  double value = 0;               // the number, or the stack id for kind 5
+  const char *text = nullptr;     // label or string text; numbers: as written
+  int32_t text_length = 0;
+  int32_t is_immediate = 0;
+  int32_t source_position = 0;    // where the argument's text starts in source_text
+};
+// FAILED when no macro invocation is running.
+int get_macro_argument(int32_t number, macro_argument_view *view);

@@ -26,6 +26,9 @@ struct active_file {
   int32_t file_id;
   int32_t line;
   std::string name_space;  // empty for none
+  // Whether the line break in front of this file's start marker was counted
+  // for the file below (numbering may be off); .E takes it back only then.
+  int32_t opening_break_counted = 0;
 };
 extern std::vector<active_file> active_files;
 extern int32_t open_file_depth;
@@ -33,13 +36,30 @@ extern int32_t include_isolation_level;
 extern int32_t at_line_start;
 extern int32_t line_numbering_enabled;  // .M toggles it
 
+// Reads, normalises and wraps a file. The main file (while source_text is
+// still null) becomes the whole text; later files are spliced in at
+// source_cursor, which stays where it was, so the start marker is read next.
+// For exact line numbers the caller leaves the cursor on the line break that
+// ends the including line: the marker's leading line break is counted for the
+// including file and .E takes it back.
 int include_file(const char *name, int32_t *inserted_size, const char *name_space, int use_name_as_is);
 const char *get_file_name(int32_t file_id);
-// Writes at most (raw_end - raw_start) bytes to destination.
+// Writes at most (raw_end - raw_start) bytes to destination; file_name is
+// only for the message about an unterminated block comment.
 int normalize_source(const char *raw_start, const char *raw_end, char *destination, int32_t *length,
                      const char *file_name);
+// Every reader that consumes a line break of source_text calls this.
 void count_line_break();
+
+// --- File search ------------------------------------------------------------
+// The directory prefix of .INCDIR, ending in "/"; empty for none.
+extern std::string incdir_directory;
+// The directory part of the last file opened through a prefix (LATESTDIR).
+extern std::string latest_directory;
+// The name under which find_file opened its last file.
+extern std::string full_name;
 int find_file(const char *name, FILE **file, int use_name_as_is, const char *mode);
+
 void free_source_tables();
 
 // The internal file markers. The cursor stands just after the marker's name;

@@ -123,7 +123,8 @@ TEST_F(TmpFiles, ExitCleanupPrintsAPendingTraceOnce) {
     EXPECT_EQ(err.text(), "FAIL: stop\n" + trace);
   }
   EXPECT_EQ(error_trace_pending, 0);
-  file_registry.pop_back();
+  // exit_cleanup freed the source tables, the record pushed above included.
+  EXPECT_TRUE(file_registry.empty());
 }
 
 TEST_F(TmpFiles, BuiltinDefinitionsGiveTimeAndVersion) {

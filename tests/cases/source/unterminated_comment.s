@@ -1,0 +1,3 @@
+start: nop ; fine
+  /* a comment
+  that never ends
