@@ -1,6 +1,7 @@
 // Phase 1 on small sources: the stream commands it writes for labels,
 // assignments and every CP1610 operand form, and the messages it reports.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -16,7 +17,8 @@
 namespace {
 
 struct Phase1 : ::testing::Test {
-  std::string path = ::testing::TempDir() + "phase1_test.s";
+  // CTest runs the tests as parallel processes: one file each.
+  std::string path = ::testing::TempDir() + "phase1_" + std::to_string(getpid()) + ".s";
 
   void SetUp() override { reset(); }
   void TearDown() override {
