@@ -3,6 +3,7 @@
 // compute_stack runs the postfix program on a stack of doubles.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "directives.h"
 #include "driver.h"
@@ -16,6 +17,9 @@ int32_t s_delta_counter = 0;  // 1 while the first half of a label-minus-label p
 namespace {
 
 constexpr int VALUE_STACK_SIZE = 256;
+
+// The stacks whose items are being resolved, outermost first.
+std::vector<const stack *> stacks_being_resolved;
 
 // The first half of a pending label-minus-label pair.
 int32_t delta_section_id = 0;
@@ -314,7 +318,15 @@ int resolve_stack_item(stack_item *item) {
     return FAILED;
   double result = s->result;
   if (s->computed == 0) {
-    if (resolve_items(s->stack_items, s->item_count) != 1)
+    // A definition that names itself (".DEFINE x x+1") makes a stack refer
+    // to itself: that can never be computed.
+    for (const stack *open : stacks_being_resolved)
+      if (open == s)
+        return FAILED;
+    stacks_being_resolved.push_back(s);
+    int computable = resolve_items(s->stack_items, s->item_count);
+    stacks_being_resolved.pop_back();
+    if (computable != 1)
       return FAILED;
     if (compute_stack(s, s->item_count, &result) == FAILED)
       return FAILED;

@@ -299,4 +299,14 @@ TEST_F(Evaluation, ReferencedStacksAreComputedAndSingleUseOnesCached) {
   EXPECT_EQ(outer->stack_items[0].value, inner->id);
 }
 
+TEST_F(Evaluation, AStackThatRefersToItselfIsNeverComputable) {
+  // What ".DEFINE x x+1" leaves: x names a stack whose items name x.
+  stack *s = make({Lab("x"), N(1), Op(OP_ADD)});
+  ASSERT_EQ(stack_register(s), SUCCEEDED);
+  ASSERT_EQ(add_a_new_definition("x", nullptr, DEFINITION_KIND_STACK, 0, s->id), SUCCEEDED);
+  stack *use = make({Lab("x"), N(2), Op(OP_MULTIPLY)});
+  EXPECT_EQ(resolve_items(use->stack_items, use->item_count), 0);
+  stack_delete(use);
+}
+
 }  // namespace

@@ -349,6 +349,9 @@ TEST_F(Expressions, StoresPostfixItemsOfExpressionsWithUnknownLabels) {
       {"\"abc\" == name", {S("abc"), L("name"), O(OP_EQUAL)}},
       {"abs (-3)", {L("abs"), V(-3)}},
       {"x+\n1", {L("x"), V(1), O(OP_ADD)}},
+      {"ns.bank+1", {L("ns.bank"), V(1), O(OP_ADD)}},
+      {"x.b+1", {L("x"), V(1), O(OP_ADD)}},
+      {"@child-1", {L("@child"), V(1), O(OP_SUBTRACT)}},
   };
   for (const stored &c : cases) {
     SCOPED_TRACE(c.expression);
