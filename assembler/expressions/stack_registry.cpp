@@ -272,4 +272,5 @@ void free_stacks() {
   std::free(s_converted_stack_items_backups);
   s_converted_stack_items_backups = nullptr;
   converted_item_count = 0;
+  free_expression_arrays();
 }

@@ -368,3 +368,101 @@ TEST_F(InputNumberTest, DefinitionToResultByKind) {
 }
 
 }  // namespace
+
+namespace {
+
+class DefinitionOperandTest : public LexerTest {
+ protected:
+  void SetUp() override {
+    LexerTest::SetUp();
+    ASSERT_EQ(add_a_new_definition("width", nullptr, DEFINITION_KIND_VALUE, 0, 300), SUCCEEDED);
+    ASSERT_EQ(add_a_new_definition("greeting", "h\xC3\xA9", DEFINITION_KIND_STRING, 3, 0), SUCCEEDED);
+    ASSERT_EQ(add_a_new_definition("alias", "target", DEFINITION_KIND_LABEL, 6, 0), SUCCEEDED);
+    ASSERT_EQ(add_a_new_definition("long_alias", long_label.data(), DEFINITION_KIND_LABEL, 300, 0), SUCCEEDED);
+    ASSERT_EQ(stack_create_value_stack(9), SUCCEEDED);
+    shared_stack = last_stack_id;
+    ASSERT_EQ(add_a_new_definition("calc", nullptr, DEFINITION_KIND_STACK, 0, shared_stack), SUCCEEDED);
+  }
+  std::string long_label = std::string(300, 'L');
+  int32_t shared_stack = 0;
+};
+
+TEST_F(DefinitionOperandTest, NamesOfDefinitionsAreReplaced) {
+  const operand_case cases[] = {
+      {"width", SUCCEEDED, 300, 300, 2, 2, "", 5},
+      {"width.b", SUCCEEDED, 300, 300, 1, 1, "", 7},
+      {"greeting", NUMBER_STRING, 3, 0, 0, 0, "h\xC3\xA9", 8},
+      {"alias", NUMBER_LABEL, 0, 0, 0, 0, "target", 5},
+      {"greeting.length", SUCCEEDED, 3, 3, 0, 0, "", 15},
+      {"greeting.LENGTH_UTF8", SUCCEEDED, 2, 2, 0, 0, "", 20},
+      {"\"greeting\".length", SUCCEEDED, 3, 3, 0, 0, "", 17},
+      {"Width", NUMBER_LABEL, 0, 0, 0, 0, "Width", 5},
+  };
+  for (const operand_case &c : cases) {
+    SCOPED_TRACE(c.text);
+    load(c.text);
+    check_operand(c);
+  }
+
+  load("calc");
+  ASSERT_EQ(input_number(), NUMBER_STACK);
+  EXPECT_NE(last_stack_id, shared_stack);
+  stack *use = stack_get(last_stack_id, 1);
+  ASSERT_NE(use, nullptr);
+  EXPECT_EQ(use->stack_items[0].type, ITEM_KIND_STACK);
+  EXPECT_EQ(use->stack_items[0].value, shared_stack);
+}
+
+TEST_F(DefinitionOperandTest, LookupAfterAColonAndWithoutLookup) {
+  input_number_expects_calculations = 0;
+  const operand_case cases[] = {
+      {":width", SUCCEEDED, 300, 300, 2, 2, "", 6},
+      {":alias", NUMBER_LABEL, 0, 0, 0, 0, ":target", 6},
+      {":long_alias", NUMBER_LABEL, 0, 0, 0, 0, ":" + std::string(253, 'L'), 11},
+      {":nothing", NUMBER_LABEL, 0, 0, 0, 0, ":nothing", 8},
+  };
+  for (const operand_case &c : cases) {
+    SCOPED_TRACE(c.text);
+    load(c.text);
+    check_operand(c);
+  }
+  input_number_expects_calculations = 1;
+
+  input_allow_ampersand = 1;
+  load("&width");
+  EXPECT_EQ(input_number(), NUMBER_LABEL);
+  EXPECT_STREQ(label_text, "width");
+  input_allow_ampersand = 0;
+
+  // A .FUNCTION body keeps its names for the call.
+  in_function_body = 1;
+  load("width");
+  EXPECT_EQ(input_number(), NUMBER_LABEL);
+  EXPECT_STREQ(label_text, "width");
+}
+
+TEST_F(DefinitionOperandTest, LengthOfOtherKindsIsAnError) {
+  const error_case cases[] = {
+      {"width.length", "INPUT_NUMBER: .length of a value does not make any sense.\n"},
+      {"width.length_utf8", "INPUT_NUMBER: .length_utf8 of a value does not make any sense.\n"},
+      {"calc.length", "INPUT_NUMBER: .length of a pending computation does not make any sense.\n"},
+      {"alias.length_utf8", "INPUT_NUMBER: .length_utf8 of an address label does not make any sense.\n"},
+  };
+  for (const error_case &c : cases) {
+    SCOPED_TRACE(c.text);
+    load(c.text);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(input_number(), FAILED);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+  }
+
+  // A quoted name of another kind counts as 0, with a note.
+  load("\"width\".length");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(input_number(), SUCCEEDED);
+  EXPECT_EQ(number_value, 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "INPUT_NUMBER: Definition \"width\" is not a string definition. .length returns 0 for that...\n");
+}
+
+}  // namespace

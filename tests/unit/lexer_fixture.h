@@ -39,6 +39,8 @@ class LexerTest : public ::testing::Test {
     source_size = 0;
     source_cursor = 0;
     active_files.clear();
+    free_definitions();
+    in_function_body = 0;
   }
 
   void load(const std::string &text) {
