@@ -70,6 +70,7 @@ struct section_record {
   int32_t priority = 0;
   int32_t origin = -1;
   int32_t phase1_start = -1;  // where the section began, as phase 1 re-read the stream
+  int32_t phase1_start_recorded = 0;  // 1 once the phase 1 label lookup has set phase1_start
   int32_t keep = 0;
   int32_t bank = -1;
   int32_t base = -1;

@@ -10,6 +10,8 @@
 #include "hashmap.h"
 
 int phase_1();
+// Set when -c let phase 1 go on past an error; phase 4 then fails at its end.
+extern int32_t errors_continued;
 
 // --- Definitions table ------------------------------------------------------
 extern hash_map *definitions_map;
