@@ -149,3 +149,19 @@ struct block_record {
 extern block_record *blocks_newest;
 extern int32_t open_block_count;
 block_record *find_block_by_id(int32_t id);
+
+// --- Assertions for the linker ---------------------------------------------------
+inline constexpr int ASSERT_ACTION_WARNING = 1;
+inline constexpr int ASSERT_ACTION_ERROR = 2;
+inline constexpr int ASSERT_ACTION_LDWARNING = 3;
+inline constexpr int ASSERT_ACTION_LDERROR = 4;
+
+struct stack;
+// An .ASSERT left to the linker. It holds the stack itself, not its id, so
+// that it stays right when phase 4 renumbers the stacks.
+struct assertion_record {
+  stack *condition = nullptr;  // registered, is_assert set; never null
+  int32_t action = ASSERT_ACTION_LDERROR;
+  std::string message;  // empty when none
+};
+extern std::vector<assertion_record> assertion_list;

@@ -39,3 +39,13 @@ extern std::vector<call_stack_entry> call_stack;
 const char *active_macro_name();
 // Above 0 while a token comes from a macro body (macro arguments expand then).
 extern int32_t macro_depth;
+
+// --- Label sizes --------------------------------------------------------------
+// The size of a named RAM section field, for the linker.
+struct label_sizeof_record {
+  std::string name;
+  int32_t size = 0;
+};
+// Oldest first, as define_label_sizeof appends them; the output files list
+// them newest first.
+extern std::vector<label_sizeof_record> label_sizeof_list;
