@@ -432,3 +432,15 @@ TEST_F(Phase1, WorkGrowsLinearlyWithTheSource) {
   double large = seconds(20000);
   EXPECT_LT(large, small * 10) << small << " s for 5000 lines, " << large << " s for 20000";
 }
+
+TEST_F(Phase1, ProgressLineOnlyWhenVerbose) {
+  const int saved = verbosity;
+  for (int level : {0, 2, 100}) {
+    reset();
+    verbosity = level;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(run(" NOP"), SUCCEEDED);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), level >= 100 ? "Pass 1...\n" : "") << level;
+  }
+  verbosity = saved;
+}
