@@ -7,6 +7,18 @@
 
 #include "shared.h"
 
+// --- Dispatch ---------------------------------------------------------------------
+// The handler of the "."-token in token_buffer (directive_name holds its
+// upper-case name): FAILED, SUCCEEDED, END_OF_SOURCE or NOT_A_DIRECTIVE.
+int dispatch_directive();
+
+// --- Definitions ----------------------------------------------------------------
+// .DEFINE/.DEF/.EQU: reads the name and the value from the source.
+int directive_define();
+// "NAME = value", "NAME=value", "NAME: = value": the cursor stands at NAME;
+// the name ends before a ':' or '='.
+int define_assignment();
+
 struct hash_map;
 // Known namespaces: name -> namespace_record (made at start-up).
 extern hash_map *namespaces_map;

@@ -513,3 +513,28 @@ TEST_F(InputNumberTest, OperatorsHandTheOperandToTheExpressionParser) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputNumberTest, ErrorsReachedThroughTheSwitches) {
+  // An immediate sign with nothing behind it but the next operand.
+  input_allow_immediate = 1;
+  load("#,1");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(input_number(), FAILED);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "INPUT_NUMBER: Unexpected ','!\n");
+  input_allow_immediate = 0;
+
+  input_number_return_digits_as_string = 1;
+  load(std::string(2046, '7') + " x");
+  ASSERT_EQ(input_number(), NUMBER_STRING);
+  EXPECT_EQ(string_size, 2046);
+  load(std::string(2047, '7'));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(input_number(), FAILED);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "INPUT_NUMBER: The string is too long (max 2047 characters allowed). Please adjust MAX_NAME_LENGTH in "
+            "shared.h and recompile ZEB.\n");
+}
+
+}  // namespace
