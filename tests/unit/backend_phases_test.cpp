@@ -794,3 +794,65 @@ TEST_F(Backend, ContinuedErrorsFailAtTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Backend, NameStepsRefuseNamesThatGrowTooLong) {
+  const std::string long_name(2040, 'a');
+  const std::string parent = "p" + std::string(1000, 'b');
+  const std::string child = "@" + std::string(1045, 'c');
+  struct {
+    std::string stream;
+    std::string message;
+  } cases[] = {
+      // parent (1001) + child (1046) = 2047 characters: one too many.
+      {"B0 0 O0 f1 k2 L" + parent + " L" + child + " ",
+       "main.s:2: MANGLE_LABEL: Child label expands to \"" + parent + child + "\" which is 1 characters too large.\n"},
+      // "ns." + 2045 characters = 2048: one past the limit.
+      {"B0 0 O0 f1 k3 t1 ns L" + std::string(2044, 'z') + "y ",
+       "main.s:3: ADD_NAMESPACE: Label expands to \"ns." + std::string(2044, 'z') + "y\" which is 1 characters too "
+       "large.\n"},
+      {"B0 0 O0 f1 k4 S1 i0 M L_" + long_name + " ",
+       "main.s:4: Cannot add context name to the anonymous/local label, buffer is too small!\n   (new label would "
+       "have been \"_" + long_name + ":main.s_M_0\")\n"},
+  };
+  for (const auto &c : cases) {
+    reset_tables();
+    add_section("CODE");
+    add_macro("M", 1, 0);
+    std::string err;
+    EXPECT_EQ(run(c.stream, &err), FAILED);
+    EXPECT_EQ(err, c.message);
+  }
+  // One character less fits.
+  reset_tables();
+  const std::string shorter = "@" + std::string(1044, 'c');
+  EXPECT_EQ(run("B0 0 O0 L" + parent + " L" + shorter + " t1 ns L" + std::string(2042, 'z') + "y "), SUCCEEDED);
+  EXPECT_NE(label((parent + shorter).c_str()), nullptr);
+  EXPECT_NE(label(("ns." + std::string(2042, 'z') + "y").c_str()), nullptr);
+}
+
+TEST_F(Backend, SpecialValuesAndExplicitSectionAddresses) {
+  add_section("CODE", SECTION_FORCE);
+  int32_t id = add_stack({label_item("far")});
+  stack *s = stack_get(id, 0);
+  // "A" opens a section at a given address; "v" marks later references and
+  // 8-bit calculations; "P"/"p" save and restore the address in phase 3.
+  ASSERT_EQ(run("B0 0 O0 A1 48 v9 rfar c" + std::to_string(id) + " s P d1 p Lback "), SUCCEEDED);
+  EXPECT_EQ(sections_first->start_address, 48);
+  ASSERT_NE(unknown_references_first, nullptr);
+  EXPECT_EQ(unknown_references_first->special, 9);
+  EXPECT_EQ(s->special_kind, 9);
+  EXPECT_EQ(label("back")->address, 3);
+}
+
+TEST_F(Backend, IncbinOutsideItsDataIsADamagedStream) {
+  incbin_files.push_back({"data.bin", {1, 2}});
+  std::string err;
+  EXPECT_EQ(run("B0 0 O0 f1 k2 D0 0 1 4 ", &err), FAILED);
+  EXPECT_EQ(err,
+            "main.s:2: INTERNAL_PHASE_2: Could not read enough elements from the internal data stream. Please submit a "
+            "bug report!\n");
+}
+
+}  // namespace
