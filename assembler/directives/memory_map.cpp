@@ -70,12 +70,12 @@ int build_rom_banks(const std::vector<int32_t> &sizes) {
   return SUCCEEDED;
 }
 
-// A bank layout given again must agree with the old one for every old bank;
-// fewer or as many banks change nothing, more banks rebuild.
+// A bank layout given again must agree with the old one for the banks both
+// have; fewer or as many banks change nothing, more banks rebuild.
 int extend_rom_banks(const std::vector<int32_t> &sizes, const char *mismatch) {
   if (rom_banks_defined) {
-    for (int32_t i = 0; i < rom_banks; i++) {
-      if (static_cast<size_t>(i) >= sizes.size() || sizes[static_cast<size_t>(i)] != bank_sizes[static_cast<size_t>(i)])
+    for (size_t i = 0; i < sizes.size() && i < bank_sizes.size(); i++) {
+      if (sizes[i] != bank_sizes[i])
         return refuse(mismatch);
     }
     if (static_cast<int32_t>(sizes.size()) <= rom_banks)
@@ -403,6 +403,11 @@ int directive_rombanks(int) {
   int32_t count = 0;
   if (read_positive(&count, ".ROMBANKS needs a positive integer value.\n") == FAILED)
     return FAILED;
+  if (rom_banks_defined) {
+    for (int32_t size : bank_sizes)
+      if (size != rom_bank_size)
+        return refuse("The old and the new .ROMBANKMAP's don't match.\n");
+  }
   if (static_cast<int64_t>(count) * rom_bank_size > INT32_MAX)
     return refuse("Out of memory while allocating ROM banks.\n");
   return extend_rom_banks(std::vector<int32_t>(static_cast<size_t>(count), rom_bank_size),
