@@ -215,3 +215,40 @@ TEST_F(SectionsTest, SameNameTwiceInANamespacedFile) {
 }
 
 }  // namespace
+
+namespace {
+
+struct refusal_case {
+  const char *text;
+  const char *message;
+};
+
+// Inside a .DSTRUCT ... VALUES block nothing may move the placement.
+TEST_F(SectionsTest, RefusedInsideDstruct) {
+  const refusal_case cases[] = {
+      {".ORG 0", "DIRECTIVE_ERROR: You can't issue .ORG inside .DSTRUCT.\n"},
+      {".ORGA 0", "DIRECTIVE_ERROR: You can't issue .ORGA inside .DSTRUCT.\n"},
+      {".SLOT 0", "DIRECTIVE_ERROR: You can't issue .SLOT inside .DSTRUCT.\n"},
+      {".BANK 0", "DIRECTIVE_ERROR: You can't use .BANK inside .DSTRUCT.\n"},
+      {".SECTION \"A\"", "DIRECTIVE_ERROR: You can't set the section inside .DSTRUCT.\n"},
+      {".RAMSECTION \"A\"", "DIRECTIVE_ERROR: You can't use .RAMSECTION inside .DSTRUCT.\n"},
+  };
+  for (const refusal_case &c : cases) {
+    SCOPED_TRACE(c.text);
+    SetUp();
+    ASSERT_EQ(run(SETUP), SUCCEEDED) << messages;
+    inside_dstruct = 1;
+    EXPECT_EQ(run(c.text), FAILED);
+    EXPECT_EQ(messages, c.message);
+    EXPECT_EQ(sections_first, nullptr);
+    TearDown();
+  }
+  SetUp();
+  ASSERT_EQ(run(".SECTION \"A\""), SUCCEEDED);
+  inside_dstruct = 1;
+  EXPECT_EQ(run(".ENDS"), FAILED);
+  EXPECT_EQ(messages, "DIRECTIVE_ERROR: You can't close a section inside .DSTRUCT.\n");
+  EXPECT_EQ(section_open, 1);
+}
+
+}  // namespace
