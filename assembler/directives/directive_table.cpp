@@ -21,6 +21,8 @@ constexpr int REPEAT_MODE_CONDITION = 1;
 // directive name is ever taken for a label or a macro call.
 constexpr auto later = directive_not_yet_supported;
 
+int directive_define_row(int) { return directive_define(); }
+
 const directive_row rows[] = {
     // carried out by the dispatcher
     {"ASM", directive_asm, 0},
@@ -116,9 +118,9 @@ const directive_row rows[] = {
     {"ELIF", later, 0},
     {"ENDIF", later, 0},
     // definitions, arrays and exports
-    {"DEFINE", later, 0},
-    {"DEF", later, 0},
-    {"EQU", later, 0},
+    {"DEFINE", directive_define_row, 0},
+    {"DEF", directive_define_row, 0},
+    {"EQU", directive_define_row, 0},
     {"REDEFINE", later, 0},
     {"REDEF", later, 0},
     {"UNDEFINE", later, 0},

@@ -10,6 +10,7 @@
 #include "backend.h"
 #include "directives.h"
 #include "driver.h"
+#include "expressions.h"
 #include "phase1.h"
 #include "source.h"
 
@@ -74,7 +75,9 @@ void exit_cleanup() {
 
   free_source_tables();
   free_definitions();
+  free_stacks();
   free_options();
+  free_backend_tables();
   map_destroy(global_labels_map);
   global_labels_map = nullptr;
   free_directive_state();

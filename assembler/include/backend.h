@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "shared.h"
 
@@ -63,3 +64,149 @@ int internal_phase_2();
 // The global label table of phases 3 and 4 (created at start-up).
 struct hash_map;
 extern hash_map *global_labels_map;
+
+struct section_record;
+
+// --- Labels (made by phase 3) --------------------------------------------------
+inline constexpr int LABEL_KIND_LABEL = 0;       // "L"
+inline constexpr int LABEL_KIND_SYMBOL = 1;      // "Y" (.SYMBOL)
+inline constexpr int LABEL_KIND_BREAKPOINT = 2;  // "Z" (.BREAKPOINT), empty name
+
+// One per L, Y or Z command, in definition order. The label maps point at
+// these entries and use the name as their key, so a name never changes once
+// the entry is in a map.
+struct label_entry {
+  std::string name;  // final: child label, namespace and macro context applied
+  int32_t section_open = 0;  // 1 if defined inside a section
+  int32_t alive = 1;         // 0 once the label's section is discarded
+  int32_t kind = LABEL_KIND_LABEL;
+  int32_t section_id = 0;    // 0 outside sections
+  int32_t address = 0;       // section offset inside a section, else the address inside the bank
+  int32_t bank = 0;
+  int32_t slot = 0;
+  int32_t base = 0;
+  int32_t file_id = 0;
+  int32_t line = 0;
+  section_record *section = nullptr;
+  label_entry *next = nullptr;
+};
+// The label list, in definition order (owned here; freed by free_backend_tables).
+extern label_entry *labels_first;
+extern label_entry *labels_last;
+
+// --- Unknown references (made by phase 4) -----------------------------------
+// Reference kind codes, as stored in object and library files.
+inline constexpr int REFERENCE_16BIT = 0;             // r
+inline constexpr int REFERENCE_8BIT = 1;              // R
+inline constexpr int REFERENCE_8BIT_SECOND = 2;       // Q
+inline constexpr int REFERENCE_24BIT = 3;             // q
+inline constexpr int REFERENCE_16BIT_THIRD = 4;       // M
+inline constexpr int REFERENCE_13BIT = 5;             // n
+inline constexpr int REFERENCE_32BIT = 6;             // V
+inline constexpr int REFERENCE_BITS = 7;              // + with b
+inline constexpr int REFERENCE_8BIT_EVEN = 8;         // *
+inline constexpr int REFERENCE_16BIT_SECOND = 9;      // ?
+inline constexpr int REFERENCE_NBIT = 10;             // W
+inline constexpr int REFERENCE_10BIT = 11;            // K
+inline constexpr int REFERENCE_8BIT_BRANCH = 12;      // l
+inline constexpr int REFERENCE_12BIT_BRANCH = 13;     // m
+inline constexpr int REFERENCE_PC_RELATIVE = 14;      // @
+inline constexpr int REFERENCE_CP1610_ADDRESS = 15;   // F
+inline constexpr int REFERENCE_CP1610_BRANCH = 16;    // (
+
+// Calculation kind codes (a stack's type once phase 4 has placed it).
+inline constexpr int CALCULATION_8BIT = 0;             // c
+inline constexpr int CALCULATION_16BIT = 1;            // C
+inline constexpr int CALCULATION_24BIT = 2;            // T
+inline constexpr int CALCULATION_NOT_PLACED = 3;
+inline constexpr int CALCULATION_13BIT = 4;            // N
+inline constexpr int CALCULATION_32BIT = 5;            // U
+inline constexpr int CALCULATION_BITS = 6;             // + with c
+inline constexpr int CALCULATION_8BIT_EVEN = 7;        // -
+inline constexpr int CALCULATION_16BIT_SECOND = 8;     // !
+inline constexpr int CALCULATION_10BIT = 9;            // H
+inline constexpr int CALCULATION_7BIT = 10;            // a
+inline constexpr int CALCULATION_ASSERT = 11;          // ~
+inline constexpr int CALCULATION_CP1610_ADDRESS = 12;  // {
+inline constexpr int CALCULATION_CP1610_BRANCH = 13;   // )
+
+// A reference phase 4 leaves to the linker, in creation order.
+struct unknown_reference {
+  std::string name;  // mangled and namespace-qualified
+  int32_t kind = 0;     // REFERENCE_ code
+  int32_t special = 0;  // control byte, top bits, nibble, swap mark 4 or the "v" value
+  int32_t file_id = 0;
+  int32_t line = 0;
+  int32_t section_open = 0;
+  int32_t section_id = 0;  // 0 outside sections
+  section_record *section = nullptr;
+  int32_t address = 0;  // section write offset inside a section, else pc
+  int32_t base = 0;
+  int32_t bank = 0;
+  int32_t slot = 0;
+  int32_t bit_position = 0;  // .BITS: bits already used in the current byte
+  int32_t bit_count = 0;     // .BITS: bits to define; kind 10: width
+  unknown_reference *next = nullptr;
+};
+// The ordinary list and the list of references made inside BANKHEADER
+// (owned here; freed by free_backend_tables).
+extern unknown_reference *unknown_references_first;
+extern unknown_reference *unknown_references_last;
+extern unknown_reference *bankheader_references_first;
+extern unknown_reference *bankheader_references_last;
+
+// --- Phase 4 -------------------------------------------------------------------
+// Size of the description buffer of the current write.
+inline constexpr int DESCRIPTION_BUFFER_SIZE = 7165;
+
+// Output writers, called at the end of phase 4 unless dry_run. They read the
+// label list, both reference lists, the sections (alive, kind, start_address,
+// image), the ROM image and usage map and the stack registry.
+int write_object_file();
+int write_library_file();
+
+// Frees the label list and both reference lists (exit clean-up).
+void free_backend_tables();
+
+// --- Object and library file encodings ------------------------------------------
+// A file is built whole in memory, then committed in one step.
+using output_bytes = std::vector<uint8_t>;
+void put_byte(output_bytes &out, int32_t value);   // the low 8 bits
+void put_int32(output_bytes &out, int32_t value);  // most significant byte first
+void put_double(output_bytes &out, double value);  // IEEE 754 binary64, least significant byte first
+void put_string(output_bytes &out, const char *text);  // the characters and a NUL
+void put_text(output_bytes &out, const char *text);    // no terminator: the next field ends it
+// Writes the bytes to a temporary file beside path and renames it into
+// place, so a failure leaves neither a partial file nor a damaged old one.
+int commit_output_file(const std::string &path, const output_bytes &bytes);
+
+// The records both file kinds share (they print the export messages).
+void put_source_files(output_bytes &out);
+void put_exports(output_bytes &out);
+struct stack;
+void put_stack_items(output_bytes &out, const stack *s);
+void put_label_sizes(output_bytes &out);
+void put_ordering_requests(output_bytes &out);
+// The stacks the files carry: neither computed (in_function_body) nor assertions.
+bool stack_is_written(const stack *s);
+
+// --- List-file information (-i) ---------------------------------------------------
+// A source line ('k') or a change of source file ('f', the file id in values[0]).
+struct listfile_item {
+  char command = 'k';
+  int32_t values[10] = {};  // 'k': 7 values inside a section, 10 outside
+};
+// What listfile_collect gathers: the items outside sections, and the items
+// of each section indexed by section id.
+extern std::vector<listfile_item> listfile_global_items;
+extern std::vector<std::vector<listfile_item>> listfile_section_items;
+struct section_record;
+// The outside block: count and items. Without -i the files hold a zero count.
+int listfile_globals_write(output_bytes &out);
+// The block of one section (the writers call it with -i when the section
+// counted list items): a present byte, then count and items unless RAM.
+int listfile_block_write(output_bytes &out, const section_record *section);
+// Item 9 of both files, and the end of a section record: the blocks above
+// with -i, else a zero count or a single 0 byte.
+int put_list_globals(output_bytes &out);
+int put_section_list_data(output_bytes &out, const section_record *section);

@@ -7,6 +7,18 @@
 
 #include "shared.h"
 
+// --- Dispatch ---------------------------------------------------------------------
+// The handler of the "."-token in token_buffer (directive_name holds its
+// upper-case name): FAILED, SUCCEEDED, END_OF_SOURCE or NOT_A_DIRECTIVE.
+int dispatch_directive();
+
+// --- Definitions ----------------------------------------------------------------
+// .DEFINE/.DEF/.EQU: reads the name and the value from the source.
+int directive_define();
+// "NAME = value", "NAME=value", "NAME: = value": the cursor stands at NAME;
+// the name ends before a ':' or '='.
+int define_assignment();
+
 struct hash_map;
 // Known namespaces: name -> namespace_record (made at start-up).
 extern hash_map *namespaces_map;
@@ -149,11 +161,6 @@ int close_ramsection();
 // Reads a RAM section's body up to and including its .ENDS.
 int read_ramsection_body();
 
-// --- Dispatch ---------------------------------------------------------------------
-// The handler of the "."-token in token_buffer: FAILED, SUCCEEDED,
-// END_OF_SOURCE or NOT_A_DIRECTIVE.
-int dispatch_directive();
-
 // The conditional directives, offered every "."-token first (also inside the
 // block readers): SUCCEEDED, FAILED or NOT_A_CONDITIONAL.
 inline constexpr int NOT_A_CONDITIONAL = -1;
@@ -173,3 +180,19 @@ const directive_row *directive_table(int *count);
 
 // Frees the sections, slots, banks, namespaces and the directive table.
 void free_directive_state();
+
+// --- Assertions for the linker ---------------------------------------------------
+inline constexpr int ASSERT_ACTION_WARNING = 1;
+inline constexpr int ASSERT_ACTION_ERROR = 2;
+inline constexpr int ASSERT_ACTION_LDWARNING = 3;
+inline constexpr int ASSERT_ACTION_LDERROR = 4;
+
+struct stack;
+// An .ASSERT left to the linker. It holds the stack itself, not its id, so
+// that it stays right when phase 4 renumbers the stacks.
+struct assertion_record {
+  stack *condition = nullptr;  // registered, is_assert set; never null
+  int32_t action = ASSERT_ACTION_LDERROR;
+  std::string message;  // empty when none
+};
+extern std::vector<assertion_record> assertion_list;

@@ -156,12 +156,18 @@ extern int32_t s_delta_counter;             // 1 while half of a label-minus-lab
 
 // text points at the expression's first character inside source_text; cursor
 // is advanced past the expression except for FAILED and CALC_POSTPONED.
-// Mode 1 (brace substitution) always computes and stops at the closing '}'.
+// value receives number_value when the result is computed now. Mode 1 (brace
+// substitution) always computes and stops at the closing '}'.
 int STACK_CALCULATE(const char *text, int32_t *value, int32_t *cursor, int mode);
 int resolve_items(stack_item *items, int count);
 int compute_stack(stack *s, int count, double *result);
 // Priority of an operator code; 0 (after a message) for codes without one.
 int _get_op_priority(int op);
+// Truncation toward zero; values outside 32 bits wrap modulo 2^32, NaN and
+// infinities give 0.
+int32_t double_to_int32(double value);
+// Frees the parser's item arrays (free_stacks calls it).
+void free_expression_arrays();
 
 // --- Built-in and user functions -------------------------------------------
 // The parser hands over as soon as a name equals a built-in name followed by

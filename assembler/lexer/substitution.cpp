@@ -7,8 +7,6 @@
 #include "driver.h"
 #include "lexer.h"
 
-int32_t in_function_body = 0;  // set while a .FUNCTION body is read (stays 0 until functions exist)
-
 int expand_macro_arguments_nested(char *, int *whole_kind, double *) {
   if (whole_kind != nullptr) *whole_kind = NUMBER_LABEL;
   return SUCCEEDED;

@@ -60,7 +60,7 @@ void free_record(definition *def) {
 }  // namespace
 
 char *duplicate_string(const char *text, int length) {
-  if (length < 0)
+  if (length < 0 || text == nullptr)
     length = 0;
   char *copy = static_cast<char *>(malloc(static_cast<size_t>(length) + 1));
   if (copy == nullptr) {

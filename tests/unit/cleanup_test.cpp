@@ -58,6 +58,7 @@ struct TmpFiles : ::testing::Test {
     defining_from_command_line = 1;
     error_trace_pending = 0;
     active_files.clear();
+    file_registry.clear();
   }
 };
 
@@ -113,7 +114,7 @@ TEST_F(TmpFiles, UnusableDirectoryGivesTheNameMessage) {
 TEST_F(TmpFiles, ExitCleanupPrintsAPendingTraceOnce) {
   file_registry.push_back({"main.s", 903, 0});
   active_files.push_back({903, 7, ""});
-  const std::string trace = std::string("  at ") + get_file_name(903) + ":7\n";
+  const std::string trace = "  at main.s:7\n";
   continue_after_errors = 0;
   {
     captured_stream err(2);

@@ -152,9 +152,10 @@ TEST_F(Console, TraceFollowsTheMessageWithContinueAndWaitsWithout) {
   active_files.push_back({902, 3, ""});
   call_stack.push_back({"main.s", 10, ""});
   call_stack.push_back({"inc.s", 2, "OUTER"});
-  const std::string trace = std::string("  at ") + get_file_name(902) + ":3\n" +
-                            "  <- inc.s:2:OUTER()\n"
-                            "  <- main.s:10\n";
+  const std::string trace =
+      "  at inc.s:3\n"
+      "  <- inc.s:2:OUTER()\n"
+      "  <- main.s:10\n";
 
   continue_after_errors = 1;
   {

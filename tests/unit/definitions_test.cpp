@@ -223,4 +223,9 @@ TEST(DuplicateString, CopiesExactlyTheGivenBytesAndTerminates) {
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(empty[0], '\0');
   free(empty);
+  // A missing text is an empty one, whatever length the caller claims.
+  char *none = duplicate_string(nullptr, 5);
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(none[0], '\0');
+  free(none);
 }

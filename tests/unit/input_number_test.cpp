@@ -368,3 +368,173 @@ TEST_F(InputNumberTest, DefinitionToResultByKind) {
 }
 
 }  // namespace
+
+namespace {
+
+class DefinitionOperandTest : public LexerTest {
+ protected:
+  void SetUp() override {
+    LexerTest::SetUp();
+    ASSERT_EQ(add_a_new_definition("width", nullptr, DEFINITION_KIND_VALUE, 0, 300), SUCCEEDED);
+    ASSERT_EQ(add_a_new_definition("greeting", "h\xC3\xA9", DEFINITION_KIND_STRING, 3, 0), SUCCEEDED);
+    ASSERT_EQ(add_a_new_definition("alias", "target", DEFINITION_KIND_LABEL, 6, 0), SUCCEEDED);
+    ASSERT_EQ(add_a_new_definition("long_alias", long_label.data(), DEFINITION_KIND_LABEL, 300, 0), SUCCEEDED);
+    ASSERT_EQ(stack_create_value_stack(9), SUCCEEDED);
+    shared_stack = last_stack_id;
+    ASSERT_EQ(add_a_new_definition("calc", nullptr, DEFINITION_KIND_STACK, 0, shared_stack), SUCCEEDED);
+  }
+  std::string long_label = std::string(300, 'L');
+  int32_t shared_stack = 0;
+};
+
+TEST_F(DefinitionOperandTest, NamesOfDefinitionsAreReplaced) {
+  const operand_case cases[] = {
+      {"width", SUCCEEDED, 300, 300, 2, 2, "", 5},
+      {"width.b", SUCCEEDED, 300, 300, 1, 1, "", 7},
+      {"greeting", NUMBER_STRING, 3, 0, 0, 0, "h\xC3\xA9", 8},
+      {"alias", NUMBER_LABEL, 0, 0, 0, 0, "target", 5},
+      {"greeting.length", SUCCEEDED, 3, 3, 0, 0, "", 15},
+      {"greeting.LENGTH_UTF8", SUCCEEDED, 2, 2, 0, 0, "", 20},
+      {"\"greeting\".length", SUCCEEDED, 3, 3, 0, 0, "", 17},
+      {"Width", NUMBER_LABEL, 0, 0, 0, 0, "Width", 5},
+  };
+  for (const operand_case &c : cases) {
+    SCOPED_TRACE(c.text);
+    load(c.text);
+    check_operand(c);
+  }
+
+  load("calc");
+  ASSERT_EQ(input_number(), NUMBER_STACK);
+  EXPECT_NE(last_stack_id, shared_stack);
+  stack *use = stack_get(last_stack_id, 1);
+  ASSERT_NE(use, nullptr);
+  EXPECT_EQ(use->stack_items[0].type, ITEM_KIND_STACK);
+  EXPECT_EQ(use->stack_items[0].value, shared_stack);
+}
+
+TEST_F(DefinitionOperandTest, LookupAfterAColonAndWithoutLookup) {
+  input_number_expects_calculations = 0;
+  const operand_case cases[] = {
+      {":width", SUCCEEDED, 300, 300, 2, 2, "", 6},
+      {":alias", NUMBER_LABEL, 0, 0, 0, 0, ":target", 6},
+      {":long_alias", NUMBER_LABEL, 0, 0, 0, 0, ":" + std::string(253, 'L'), 11},
+      {":nothing", NUMBER_LABEL, 0, 0, 0, 0, ":nothing", 8},
+  };
+  for (const operand_case &c : cases) {
+    SCOPED_TRACE(c.text);
+    load(c.text);
+    check_operand(c);
+  }
+  input_number_expects_calculations = 1;
+
+  input_allow_ampersand = 1;
+  load("&width");
+  EXPECT_EQ(input_number(), NUMBER_LABEL);
+  EXPECT_STREQ(label_text, "width");
+  input_allow_ampersand = 0;
+
+  // A .FUNCTION body keeps its names for the call.
+  in_function_body = 1;
+  load("width");
+  EXPECT_EQ(input_number(), NUMBER_LABEL);
+  EXPECT_STREQ(label_text, "width");
+}
+
+TEST_F(DefinitionOperandTest, LengthOfOtherKindsIsAnError) {
+  const error_case cases[] = {
+      {"width.length", "INPUT_NUMBER: .length of a value does not make any sense.\n"},
+      {"width.length_utf8", "INPUT_NUMBER: .length_utf8 of a value does not make any sense.\n"},
+      {"calc.length", "INPUT_NUMBER: .length of a pending computation does not make any sense.\n"},
+      {"alias.length_utf8", "INPUT_NUMBER: .length_utf8 of an address label does not make any sense.\n"},
+  };
+  for (const error_case &c : cases) {
+    SCOPED_TRACE(c.text);
+    load(c.text);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(input_number(), FAILED);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+  }
+
+  // A quoted name of another kind counts as 0, with a note.
+  load("\"width\".length");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(input_number(), SUCCEEDED);
+  EXPECT_EQ(number_value, 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "INPUT_NUMBER: Definition \"width\" is not a string definition. .length returns 0 for that...\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InputNumberTest, OperatorsHandTheOperandToTheExpressionParser) {
+  const operand_case cases[] = {
+      {"1+2,r1", SUCCEEDED, 3, 3, 0, 0, "", 3},
+      {"-5", SUCCEEDED, -5, -5, 0, 0, "", 2},
+      {"(2)*3", SUCCEEDED, 6, 6, 0, 0, "", 5},
+      {"'+'", SUCCEEDED, '+', '+', 0, 0, "", 3},
+      // Two operands in a row are no calculation: the first is read here.
+      {"x 1+2", NUMBER_LABEL, 0, 0, 0, 0, "x", 2},
+      // After a blank a colon ends the check.
+      {"x :y", NUMBER_LABEL, 0, 0, 0, 0, "x", 2},
+      // Operators inside braces or strings and after a comma do not count.
+      {"\"a+b\"", NUMBER_STRING, 3, 0, 0, 0, "a+b", 5},
+      {"x,y+1", NUMBER_LABEL, 0, 0, 0, 0, "x", 1},
+  };
+  for (const operand_case &c : cases) {
+    SCOPED_TRACE(c.text);
+    SetUp();
+    load(c.text);
+    check_operand(c);
+  }
+
+  load("x+1");
+  ASSERT_EQ(input_number(), NUMBER_STACK);
+  EXPECT_EQ(source_cursor, 3);
+  stack *s = stack_get(last_stack_id, 1);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->item_count, 3);
+  EXPECT_EQ(s->stack_items[0].type, ITEM_KIND_LABEL);
+  EXPECT_STREQ(s->stack_items[0].string, "x");
+
+  float_results_wanted = 1;
+  load("1+2");
+  EXPECT_EQ(input_number(), NUMBER_FLOAT);
+  EXPECT_DOUBLE_EQ(number_double, 3);
+
+  // The check is off: the same text is a name.
+  float_results_wanted = 0;
+  input_number_expects_calculations = 0;
+  load("x+1");
+  EXPECT_EQ(input_number(), NUMBER_LABEL);
+  EXPECT_STREQ(label_text, "x+1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InputNumberTest, ErrorsReachedThroughTheSwitches) {
+  // An immediate sign with nothing behind it but the next operand.
+  input_allow_immediate = 1;
+  load("#,1");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(input_number(), FAILED);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "INPUT_NUMBER: Unexpected ','!\n");
+  input_allow_immediate = 0;
+
+  input_number_return_digits_as_string = 1;
+  load(std::string(2046, '7') + " x");
+  ASSERT_EQ(input_number(), NUMBER_STRING);
+  EXPECT_EQ(string_size, 2046);
+  load(std::string(2047, '7'));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(input_number(), FAILED);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "INPUT_NUMBER: The string is too long (max 2047 characters allowed). Please adjust MAX_NAME_LENGTH in "
+            "shared.h and recompile ZEB.\n");
+}
+
+}  // namespace

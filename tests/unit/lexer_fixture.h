@@ -10,6 +10,7 @@
 #include <string>
 
 #include "driver.h"
+#include "expressions.h"
 #include "lexer.h"
 #include "phase1.h"
 #include "source.h"
@@ -39,6 +40,8 @@ class LexerTest : public ::testing::Test {
     source_size = 0;
     source_cursor = 0;
     active_files.clear();
+    free_definitions();
+    in_function_body = 0;
   }
 
   void load(const std::string &text) {

@@ -285,3 +285,32 @@ TEST_F(TokenReaderTest, EncoderCursorHelpers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TokenReaderTest, AStringDefinitionReplacesTheToken) {
+  ASSERT_EQ(add_a_new_definition("REG", "R1", DEFINITION_KIND_STRING, 2, 0), SUCCEEDED);
+  ASSERT_EQ(add_a_new_definition("VAL", nullptr, DEFINITION_KIND_VALUE, 0, 5), SUCCEEDED);
+  ASSERT_EQ(add_a_new_definition("LABEL", "target", DEFINITION_KIND_LABEL, 6, 0), SUCCEEDED);
+  std::string longest(4095, 'r');
+  ASSERT_EQ(add_a_new_definition("LONGEST", longest.data(), DEFINITION_KIND_STRING, 4095, 0), SUCCEEDED);
+
+  load("REG,VAL LABEL reg \"REG\" LONGEST");
+  const std::pair<int, std::string> expected[] = {
+      {SUCCEEDED, "R1"}, {SUCCEEDED, "VAL"},      {SUCCEEDED, "LABEL"},
+      {SUCCEEDED, "reg"}, {TOKEN_STRING, "REG"}, {SUCCEEDED, longest},
+  };
+  for (const auto &[result, token] : expected) {
+    EXPECT_EQ(get_next_token(), result);
+    EXPECT_EQ(std::string(token_buffer, token_length), token);
+  }
+
+  std::string too_long(4096, 'r');
+  ASSERT_EQ(add_a_new_definition("TOO_LONG", too_long.data(), DEFINITION_KIND_STRING, 4096, 0), SUCCEEDED);
+  load("TOO_LONG");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(get_next_token(), FAILED);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "GET_NEXT_TOKEN: Too long for a token.\n");
+}
+
+}  // namespace
