@@ -444,3 +444,13 @@ TEST_F(Phase1, ProgressLineOnlyWhenVerbose) {
   }
   verbosity = saved;
 }
+
+TEST_F(Phase1, AssignmentIsReadAgainFromTheSourceNotFromTheReplacedToken) {
+  // The token reader replaces S by its text "foo"; the assignment names S.
+  ASSERT_EQ(add_a_new_definition("S", "foo", DEFINITION_KIND_STRING, 3, 0), SUCCEEDED);
+  ::testing::internal::CaptureStderr();
+  int result = run(" S = 5");
+  std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, FAILED);
+  EXPECT_EQ(messages_only(printed), "DIRECTIVE_ERROR: \"S\" was defined for the second time.\n");
+}
