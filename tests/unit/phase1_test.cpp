@@ -444,3 +444,14 @@ TEST_F(Phase1, ProgressLineOnlyWhenVerbose) {
   }
   verbosity = saved;
 }
+
+TEST_F(Phase1, AssignmentIsReadAgainFromTheSourceNotFromTheReplacedToken) {
+  // The token reader replaces S by its longer text; the assignment names S,
+  // not whatever stands that many characters before the cursor.
+  ASSERT_EQ(add_a_new_definition("S", "abcdefghijkl", DEFINITION_KIND_STRING, 12, 0), SUCCEEDED);
+  ::testing::internal::CaptureStderr();
+  int result = run("VALUE = 1\n S = 5");
+  std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, FAILED);
+  EXPECT_EQ(messages_only(printed), "DIRECTIVE_ERROR: \"S\" was defined for the second time.\n");
+}
