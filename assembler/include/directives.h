@@ -50,8 +50,25 @@ extern std::vector<uint8_t> rom_usage;
 extern int32_t current_bank;
 extern int32_t current_slot;
 extern int32_t current_base;  // -1 when none
-extern int32_t emptyfill;
+extern int32_t emptyfill;     // the fill byte (0 .. 255)
 extern int32_t emptyfill_given;
+
+// Settings of the .MEMORYMAP block, each with the flag that says it was given.
+extern int32_t slot_size_default;
+extern int32_t slot_size_given;
+extern int32_t default_slot;
+extern int32_t default_slot_given;
+extern int32_t default_section_slot;
+extern int32_t default_section_slot_given;
+extern int32_t default_ramsection_slot;
+extern int32_t default_ramsection_slot_given;
+extern int32_t background_loaded;
+
+// The slot lookups of .BANK, .SLOT, the SLOT options and slot(). By number:
+// *number is a slot id or a slot's start address and becomes the slot id; a
+// negative number fails without a message. By name: exact comparison.
+int slot_lookup_by_number(int32_t *number);
+int slot_lookup_by_name(const char *name, int32_t *slot_id);
 
 // --- Sections -------------------------------------------------------------------------
 inline constexpr int SECTION_FREE = 0;
@@ -73,6 +90,10 @@ struct namespace_record {
   hash_map *label_map = nullptr;  // labels of the sections with this NAMESPACE
 };
 
+// The namespace record of that name, made (with its label map) when there
+// is none; null after a message.
+namespace_record *find_or_create_namespace(const char *name);
+
 struct section_record {
   std::string name;
   int32_t id = 0;
@@ -82,6 +103,7 @@ struct section_record {
   int32_t priority = 0;
   int32_t origin = -1;
   int32_t phase1_start = -1;  // where the section began, as phase 1 re-read the stream
+  int32_t phase1_start_recorded = 0;  // 1 once the phase 1 label lookup has set phase1_start
   int32_t keep = 0;
   int32_t bank = -1;
   int32_t base = -1;
@@ -130,6 +152,65 @@ extern int32_t saved_base;             // -1 when nothing is saved
 extern placement_link *placement_links;
 
 section_record *find_section_by_id(int32_t id);
+
+// --- Conditional assembly -------------------------------------------------------------
+// Depth of the .IF stack (0 .. 255); phase 2 reports a depth left open.
+extern int32_t if_depth;
+
+// --- Macros ------------------------------------------------------------------------------
+// One per .MACRO, in definition order; phases 3 and 4 find them by id for
+// the label contexts of the "i"/"I" stream commands.
+struct macro_record {
+  std::string name;
+  int32_t id = 0;
+  int32_t file_id = 0;
+  int32_t isolate_local = 0;    // ISOLATED or ISOLATELOCAL
+  int32_t isolate_unnamed = 0;  // ISOLATED or ISOLATEUNNAMED
+  int32_t child_labels = 0;     // CHILDLABELS
+  macro_record *next = nullptr;
+};
+extern macro_record *macros_first;
+macro_record *find_macro_by_id(int32_t id);
+
+// --- Blocks ----------------------------------------------------------------------------
+// One per .BLOCK, newest first; the "g%d " stream command names the id.
+struct block_record {
+  std::string name;
+  int32_t id = 0;
+  block_record *next = nullptr;
+};
+extern block_record *blocks_newest;
+extern int32_t open_block_count;
+block_record *find_block_by_id(int32_t id);
+
+// Whether saved_base holds the base that a BASE option replaced.
+extern int32_t base_saved;
+
+// The end of a RAM section, after its body reader has written the fields:
+// the SECTIONEND_ label, "s ", the flags and the saved base.
+int close_ramsection();
+// Reads a RAM section's body up to and including its .ENDS.
+int read_ramsection_body();
+
+// The conditional directives, offered every "."-token first (also inside the
+// block readers): SUCCEEDED, FAILED or NOT_A_CONDITIONAL.
+inline constexpr int NOT_A_CONDITIONAL = -1;
+int dispatch_conditional_directive();
+
+// One row of the directive table: the upper-case name without its dot, the
+// handler and the mode the handler is given.
+struct directive_row {
+  const char *name;
+  int (*handler)(int mode);
+  int mode;
+};
+// The row of an upper-case name, or null when it names no directive.
+const directive_row *find_directive(const char *upper_name);
+// Every row, for walking the whole table.
+const directive_row *directive_table(int *count);
+
+// Frees the sections, slots, banks, namespaces and the directive table.
+void free_directive_state();
 
 // --- Assertions for the linker ---------------------------------------------------
 inline constexpr int ASSERT_ACTION_WARNING = 1;

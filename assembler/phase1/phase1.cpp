@@ -17,6 +17,26 @@ namespace {
 
 // The token as read, for "Couldn't parse": handlers may overwrite token_buffer.
 char token_as_read[sizeof(token_buffer)];
+// Where the current token starts in source_text. An assignment is read again
+// from there: the token itself may differ from the text (a string definition
+// or a macro argument replaced it), so its length cannot find the start.
+int32_t token_start = 0;
+
+// The first character that get_next_token takes, from where it began.
+int32_t skip_to_token(int32_t at) {
+  while (at < source_size) {
+    char c = source_text[at];
+    if (c == ' ' || c == '\t' || c == '\n')
+      at++;
+    else if (c == '\\' && at + 1 < source_size && source_text[at + 1] == '\n')
+      at += 2;
+    else
+      break;
+  }
+  while (at < source_size && source_text[at] == ',')
+    at++;
+  return at;
+}
 
 int32_t current_line() {
   int32_t file_id = 0;
@@ -66,8 +86,8 @@ int cannot_process(const char *token) {
   return SUCCEEDED;
 }
 
-int assign(int32_t token_start) {
-  source_cursor = token_start < 0 ? 0 : token_start;
+int assign() {
+  source_cursor = token_start;
   return define_assignment();
 }
 
@@ -75,14 +95,13 @@ int assign(int32_t token_start) {
 // the start of a line: a macro call, an assignment or a label.
 int resolve_unrecognised() {
   const int32_t length = token_length;
-  const int32_t token_start = source_cursor - length;
   char *cut = std::strpbrk(token_buffer, ":=");
 
   if (cut == nullptr) {
     bool macro = macro_exists(token_buffer);
     if (!at_line_start || macro) {
       if (compare_next_symbol("="))
-        return assign(token_start);
+        return assign();
       return cannot_process(token_buffer);
     }
   }
@@ -96,7 +115,7 @@ int resolve_unrecognised() {
   if (cut != nullptr)
     *cut = 0;
   if (has_equals || compare_next_symbol("="))
-    return assign(token_start);
+    return assign();
   if (define_label(token_buffer, had_colon) == FAILED)
     return FAILED;
   // "loop:nop": the instruction after the colon is read next.
@@ -137,6 +156,7 @@ int phase_1() {
   }
 
   while (true) {
+    token_start = skip_to_token(source_cursor);
     int result = get_next_token();
     if (result == FAILED)
       return FAILED;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -405,4 +406,52 @@ TEST_F(Phase1, ContinueAfterErrorsSkipsTheLineAndRemembersTheError) {
   ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(result, FAILED);
   EXPECT_EQ(data_stream.find("y52"), std::string::npos);
+}
+
+TEST_F(Phase1, WorkGrowsLinearlyWithTheSource) {
+  // Labels, assignments, references and a speculative parse on every line:
+  // a lookup or rescan that grew with the text would make four times the
+  // source cost far more than four times the time.
+  auto program = [](int lines) {
+    std::string text;
+    for (int i = 0; i < lines; i++) {
+      std::string n = std::to_string(i);
+      text += "l" + n + ": MVII #$1234, R1\nv" + n + " = " + n + "\n C l" + n + "+1, R1\n B l" + n + "\n";
+    }
+    return text;
+  };
+  auto seconds = [&](int lines) {
+    reset();
+    std::string text = program(lines);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run(text), SUCCEEDED);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  seconds(2000);  // warm-up: first-use allocations
+  double small = seconds(5000);
+  double large = seconds(20000);
+  EXPECT_LT(large, small * 10) << small << " s for 5000 lines, " << large << " s for 20000";
+}
+
+TEST_F(Phase1, ProgressLineOnlyWhenVerbose) {
+  const int saved = verbosity;
+  for (int level : {0, 2, 100}) {
+    reset();
+    verbosity = level;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(run(" NOP"), SUCCEEDED);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), level >= 100 ? "Pass 1...\n" : "") << level;
+  }
+  verbosity = saved;
+}
+
+TEST_F(Phase1, AssignmentIsReadAgainFromTheSourceNotFromTheReplacedToken) {
+  // The token reader replaces S by its longer text; the assignment names S,
+  // not whatever stands that many characters before the cursor.
+  ASSERT_EQ(add_a_new_definition("S", "abcdefghijkl", DEFINITION_KIND_STRING, 12, 0), SUCCEEDED);
+  ::testing::internal::CaptureStderr();
+  int result = run("VALUE = 1\n S = 5");
+  std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, FAILED);
+  EXPECT_EQ(messages_only(printed), "DIRECTIVE_ERROR: \"S\" was defined for the second time.\n");
 }

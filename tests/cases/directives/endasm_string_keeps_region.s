@@ -1,0 +1,8 @@
+.ENDASM
+".ASM" still skipped
+.asm
+.ORG $10
+
+; the ROM banks that every object needs
+.ROMBANKSIZE $100
+.ROMBANKS 1

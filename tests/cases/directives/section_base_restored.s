@@ -1,0 +1,9 @@
+.BASE 1
+.SECTION "A" BASE 2
+.ENDS
+.RAMSECTION "B" BASE 3
+.ENDS
+
+; the ROM banks that every object needs
+.ROMBANKSIZE $100
+.ROMBANKS 1

@@ -1,0 +1,13 @@
+.MEMORYMAP
+DEFAULTSLOT 0
+SLOTSIZE $10
+SLOT 0 $0
+SLOT 1 $20
+SLOT 2 $1
+.ENDME
+.SLOT 1
+.ORGA $30
+
+; the ROM banks that every object needs
+.ROMBANKSIZE $100
+.ROMBANKS 1
