@@ -31,6 +31,7 @@ struct phase3_state {
   int32_t file_id = 0;
   int32_t line = 0;
   section_record *section = nullptr;  // the open section
+  label_entry *last_before_section = nullptr;  // its labels follow this entry in the list
   int32_t base_saved = 0;
   int32_t saved_base = 0;
   std::string name_space;  // empty: no namespace
@@ -245,6 +246,7 @@ int open_section(phase3_state *st, const stream_record &r) {
   }
   s->list_items = 1;
   st->section = s;
+  st->last_before_section = labels_last;
   return SUCCEEDED;
 }
 
@@ -262,7 +264,9 @@ void close_section(phase3_state *st) {
     if (verbosity >= 1)
       console_print(0, "DISCARD: %s: Discarding an empty section \"%s\".\n", file_name(*st), s->name.c_str());
     s->alive = 0;
-    for (label_entry *e = labels_first; e != nullptr; e = e->next)
+    // The section's labels are the ones made since it opened.
+    label_entry *first = st->last_before_section != nullptr ? st->last_before_section->next : labels_first;
+    for (label_entry *e = first; e != nullptr; e = e->next)
       if (e->section == s)
         e->alive = 0;
     for (placement_link *link = placement_links; link != nullptr; link = link->next)

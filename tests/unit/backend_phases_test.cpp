@@ -287,10 +287,12 @@ TEST_F(Backend, EmptySectionsAreDiscardedUnlessKept) {
     verbosity = c.verbose;
     placement_links = new placement_link{0, empty, "OTHER", 1, nullptr};
     std::string err, out;
-    EXPECT_EQ(run("B0 0 O0 f1 S1 Linside s ", &err, &out), SUCCEEDED);
+    EXPECT_EQ(run("B0 0 O0 f1 Loutside S1 Linside s Lafter ", &err, &out), SUCCEEDED);
     EXPECT_EQ(err, c.message);
     EXPECT_EQ(empty->alive, c.alive);
     EXPECT_EQ(label("inside")->alive, c.alive);
+    EXPECT_EQ(label("outside")->alive, 1);
+    EXPECT_EQ(label("after")->alive, 1);
     EXPECT_EQ(placement_links->enabled, c.alive);
     EXPECT_EQ(empty->data_size, 0);
     delete placement_links;
