@@ -10,6 +10,7 @@
 #include "driver.h"
 #include "hashmap.h"
 #include "phase1.h"
+#include "section_index.h"
 #include "source.h"
 
 int32_t global_list_items = 0;  // list-file items outside sections; phase 3 counts them
@@ -44,6 +45,7 @@ struct phase3_state {
   int32_t field_start = 0;
   int32_t field_size = 0;
   std::vector<block_entry> blocks;
+  section_index sections;
 };
 
 const char *file_name(const phase3_state &st) { return get_file_name(st.file_id); }
@@ -228,7 +230,7 @@ int define_label(phase3_state *st, const stream_record &r, int kind) {
 }
 
 int open_section(phase3_state *st, const stream_record &r) {
-  section_record *s = find_section_by_id(r.numbers[0]);
+  section_record *s = st->sections.find(r.numbers[0]);
   if (s == nullptr) {
     console_print(0, "%s:%d: INTERNAL_PHASE_1: Section %d has gone missing! Please submit a bug report!\n",
                   file_name(*st), st->line, r.numbers[0]);
@@ -496,6 +498,7 @@ int internal_phase_1() {
   if (global_labels_map == nullptr)
     global_labels_map = map_create();
   phase3_state st;
+  st.sections.build();
   stream_cursor cursor;
   stream_record record;
   for (;;) {

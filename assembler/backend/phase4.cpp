@@ -12,6 +12,7 @@
 #include "expressions.h"
 #include "hashmap.h"
 #include "phase1.h"
+#include "section_index.h"
 #include "source.h"
 
 char description_buffer[DESCRIPTION_BUFFER_SIZE];  // text of the current write; phases 2 and 4 set it
@@ -50,6 +51,7 @@ struct phase4_state {
 };
 
 phase4_state p4;
+section_index p4_sections;  // rebuilt at the start of every phase 4
 
 const char *file_name() { return get_file_name(p4.file_id); }
 
@@ -700,7 +702,7 @@ int write_incbin(const stream_record &r) {
 // Sections that phase 3 discarded are not opened: being empty, their
 // commands up to the "s" are no data.
 int open_section(const stream_record &r) {
-  section_record *s = find_section_by_id(r.numbers[0]);
+  section_record *s = p4_sections.find(r.numbers[0]);
   if (s == nullptr) {
     console_print(0, "%s:%d: INTERNAL_PHASE_2: Section %d has gone missing! Please submit a bug report!\n",
                   file_name(), p4.line, r.numbers[0]);
@@ -937,6 +939,7 @@ void reset_phase4() {
     p4.bank_size = bank_sizes[0];
   recompute_addresses();
   reset_label_contexts();
+  p4_sections.build();
   description_buffer[0] = 0;
   // Labels stay labels from here on: their addresses are the linker's.
   allow_label_address_lookup = 0;

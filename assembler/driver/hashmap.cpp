@@ -86,20 +86,23 @@ int grow(hash_map *map) {
 
 }  // namespace
 
+// The buckets are made on the first insert: every section has a map, and
+// most stay empty or small until phase 3. The capacity is the same either
+// way, so the bucket order does not change.
 hash_map *map_create() {
   hash_map *map = static_cast<hash_map *>(calloc(1, sizeof(hash_map)));
   if (map == nullptr)
     return nullptr;
-  map->buckets = static_cast<map_cell *>(calloc(INITIAL_CAPACITY, sizeof(map_cell)));
-  if (map->buckets == nullptr) {
-    free(map);
-    return nullptr;
-  }
   map->capacity = INITIAL_CAPACITY;
   return map;
 }
 
 int map_insert(hash_map *map, const char *key, void *value) {
+  if (map->buckets == nullptr) {
+    map->buckets = static_cast<map_cell *>(calloc(static_cast<size_t>(map->capacity), sizeof(map_cell)));
+    if (map->buckets == nullptr)
+      return MAP_OUT_OF_MEMORY;
+  }
   if (map->count >= map->capacity / 2 && grow(map) != 0)
     return MAP_OUT_OF_MEMORY;
   return insert_into(map->buckets, map->capacity, &map->count, key, value);
@@ -107,6 +110,8 @@ int map_insert(hash_map *map, const char *key, void *value) {
 
 int map_find(hash_map *map, const char *key, void **value) {
   *value = nullptr;
+  if (map->buckets == nullptr)
+    return MAP_NOT_FOUND;
   map_cell *cell = &map->buckets[bucket_of(key, map->capacity)];
   if (!cell->in_use)
     return MAP_NOT_FOUND;
@@ -120,6 +125,8 @@ int map_find(hash_map *map, const char *key, void **value) {
 }
 
 int map_erase(hash_map *map, const char *key) {
+  if (map->buckets == nullptr)
+    return MAP_NOT_FOUND;
   map_cell *head = &map->buckets[bucket_of(key, map->capacity)];
   if (!head->in_use)
     return MAP_NOT_FOUND;
@@ -146,7 +153,7 @@ int map_erase(hash_map *map, const char *key) {
 }
 
 void *map_first_value(hash_map *map) {
-  for (int32_t i = 0; i < map->capacity; i++) {
+  for (int32_t i = 0; map->buckets != nullptr && i < map->capacity; i++) {
     if (map->buckets[i].in_use) {
       map->iter_bucket = i;
       map->iter_depth = 1;
@@ -160,7 +167,7 @@ void *map_first_value(hash_map *map) {
 // Follows iter_depth links from the remembered bucket's head; depth 0 on a
 // new bucket returns its head cell.
 void *map_next_value(hash_map *map) {
-  while (map->iter_bucket < map->capacity) {
+  while (map->buckets != nullptr && map->iter_bucket < map->capacity) {
     map_cell *cell = &map->buckets[map->iter_bucket];
     if (cell->in_use) {
       for (int32_t depth = 0; depth < map->iter_depth && cell != nullptr; depth++)
@@ -177,7 +184,7 @@ void *map_next_value(hash_map *map) {
 }
 
 void map_free_values(hash_map *map) {
-  for (int32_t i = 0; i < map->capacity; i++) {
+  for (int32_t i = 0; map->buckets != nullptr && i < map->capacity; i++) {
     for (map_cell *cell = &map->buckets[i]; cell != nullptr && cell->in_use; cell = cell->next) {
       free(cell->value);
       cell->value = nullptr;
@@ -188,7 +195,8 @@ void map_free_values(hash_map *map) {
 void map_destroy(hash_map *map) {
   if (map == nullptr)
     return;
-  free_overflow_nodes(map->buckets, map->capacity);
+  if (map->buckets != nullptr)
+    free_overflow_nodes(map->buckets, map->capacity);
   free(map->buckets);
   free(map);
 }

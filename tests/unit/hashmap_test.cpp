@@ -113,3 +113,20 @@ TEST_F(MapFixture, InsertingAnExistingKeyReplacesItsValue) {
   EXPECT_EQ(seen.count(&other), 1U);
   EXPECT_EQ(seen.count(&keys[2]), 0U);
 }
+
+// Maps are made with no buckets until their first insert.
+TEST_F(MapFixture, AFreshMapAnswersEveryCallBeforeItsFirstInsert) {
+  EXPECT_EQ(map->capacity, 256);
+  int marker = 0;
+  void *value = &marker;
+  EXPECT_EQ(map_find(map, "key0", &value), MAP_NOT_FOUND);
+  EXPECT_EQ(value, nullptr);
+  EXPECT_EQ(map_erase(map, "key0"), MAP_NOT_FOUND);
+  EXPECT_EQ(map_next_value(map), nullptr);
+  map_free_values(map);
+  EXPECT_TRUE(iterate().empty());
+  fill(3);
+  ASSERT_EQ(map_find(map, "key1", &value), 0);
+  EXPECT_EQ(value, &keys[1]);
+  EXPECT_EQ(iterate().size(), 3U);
+}
