@@ -1,68 +1,137 @@
 // Writing the internal data stream. Phase 1 appends commands here for every
-// token that occupies address space, so the writers avoid formatted output.
+// token that occupies address space, so the writers avoid formatted output:
+// each command is put together in a small buffer and appended in one step.
 #include <cstring>
 
 #include "backend.h"
 
 std::string data_stream;  // written by phase 1 only; the later phases read it
 
+namespace {
+
+// "00" .. "99", two characters per pair.
+struct digit_pairs {
+  char text[200];
+  constexpr digit_pairs() : text() {
+    for (int i = 0; i < 100; i++) {
+      text[2 * i] = static_cast<char>('0' + i / 10);
+      text[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+constexpr digit_pairs pairs;
+
+// Writes the decimal text of value at out (at most 11 characters) and
+// returns the end. Unsigned arithmetic: INT32_MIN needs no special case.
+inline char *put_int(char *out, int32_t value) {
+  uint32_t magnitude = static_cast<uint32_t>(value);
+  if (value < 0) {
+    *out++ = '-';
+    magnitude = 0U - magnitude;
+  }
+  char digits[10];
+  char *end = digits + sizeof(digits);
+  char *at = end;
+  while (magnitude >= 100) {
+    const char *pair = &pairs.text[2 * (magnitude % 100)];
+    magnitude /= 100;
+    at -= 2;
+    at[0] = pair[0];
+    at[1] = pair[1];
+  }
+  if (magnitude >= 10) {
+    at -= 2;
+    at[0] = pairs.text[2 * magnitude];
+    at[1] = pairs.text[2 * magnitude + 1];
+  } else {
+    *--at = static_cast<char>('0' + magnitude);
+  }
+  size_t length = static_cast<size_t>(end - at);
+  std::memcpy(out, at, length);
+  return out + length;
+}
+
+// Room for a letter and four numbers, each with its blank.
+constexpr size_t COMMAND_ROOM = 1 + 4 * 12;
+
+inline void append(const char *start, const char *end) { data_stream.append(start, static_cast<size_t>(end - start)); }
+
+// Names are short as a rule: one append for the command and its name, two
+// more for a long name.
+constexpr size_t TEXT_ROOM = COMMAND_ROOM + 128;
+inline void append_with_text(char *buffer, char *out, const char *text) {
+  size_t length = strlen(text);
+  if (length + 1 > static_cast<size_t>(buffer + TEXT_ROOM - out)) {
+    append(buffer, out);
+    data_stream.append(text, length);
+    data_stream.push_back(' ');
+    return;
+  }
+  std::memcpy(out, text, length);
+  out[length] = ' ';
+  append(buffer, out + length + 1);
+}
+
+}  // namespace
+
 void stream_put(const char *text) { data_stream.append(text); }
 
 void stream_put_char(char c) { data_stream.push_back(c); }
 
 void stream_put_int(int32_t value) {
-  char digits[12];
-  int used = 0;
-  // Work in unsigned arithmetic so that INT32_MIN needs no special case.
-  uint32_t magnitude = value < 0 ? 0U - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-  do {
-    digits[used++] = static_cast<char>('0' + magnitude % 10U);
-    magnitude /= 10U;
-  } while (magnitude != 0);
-  if (value < 0)
-    data_stream.push_back('-');
-  while (used > 0) data_stream.push_back(digits[--used]);
+  char buffer[12];
+  append(buffer, put_int(buffer, value));
 }
 
 void stream_command(char letter, int32_t value) {
-  data_stream.push_back(letter);
-  stream_put_int(value);
-  data_stream.push_back(' ');
+  char buffer[COMMAND_ROOM];
+  char *out = buffer;
+  *out++ = letter;
+  out = put_int(out, value);
+  *out++ = ' ';
+  append(buffer, out);
 }
 
 void stream_command_text(char letter, const char *text) {
-  data_stream.push_back(letter);
-  data_stream.append(text);
-  data_stream.push_back(' ');
+  char buffer[TEXT_ROOM];
+  buffer[0] = letter;
+  append_with_text(buffer, buffer + 1, text);
 }
 
 void stream_command_bare(char letter) {
-  data_stream.push_back(letter);
-  data_stream.push_back(' ');
+  const char buffer[2] = {letter, ' '};
+  data_stream.append(buffer, 2);
 }
 
 void stream_command2(char letter, int32_t first, int32_t second) {
-  data_stream.push_back(letter);
-  stream_put_int(first);
-  data_stream.push_back(' ');
-  stream_put_int(second);
-  data_stream.push_back(' ');
+  char buffer[COMMAND_ROOM];
+  char *out = buffer;
+  *out++ = letter;
+  out = put_int(out, first);
+  *out++ = ' ';
+  out = put_int(out, second);
+  *out++ = ' ';
+  append(buffer, out);
 }
 
 void stream_command4(char letter, int32_t first, int32_t second, int32_t third, int32_t fourth) {
-  stream_command2(letter, first, second);
-  stream_put_int(third);
-  data_stream.push_back(' ');
-  stream_put_int(fourth);
-  data_stream.push_back(' ');
+  char buffer[COMMAND_ROOM];
+  char *out = buffer;
+  *out++ = letter;
+  for (int32_t value : {first, second, third, fourth}) {
+    out = put_int(out, value);
+    *out++ = ' ';
+  }
+  append(buffer, out);
 }
 
 void stream_command_int_text(char letter, int32_t value, const char *text) {
-  data_stream.push_back(letter);
-  stream_put_int(value);
-  data_stream.push_back(' ');
-  data_stream.append(text);
-  data_stream.push_back(' ');
+  char buffer[TEXT_ROOM];
+  char *out = buffer;
+  *out++ = letter;
+  out = put_int(out, value);
+  *out++ = ' ';
+  append_with_text(buffer, out, text);
 }
 
 void stream_command_text_pair(char letter, const char *prefix, const char *name) {

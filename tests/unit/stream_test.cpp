@@ -202,3 +202,39 @@ TEST(StreamWriter, WritesEachCommandFormExactlyAndReadsItBack) {
   }
   EXPECT_EQ(stream_read_command(&cursor, &record), STREAM_END);
 }
+
+// Every digit count, both signs and the ends of the range, against the
+// library's own decimal text.
+TEST(StreamWriter, NumbersAreWrittenInDecimalAtEveryLength) {
+  std::vector<int32_t> values = {0, INT32_MAX, INT32_MIN, INT32_MIN + 1};
+  for (int64_t p = 1; p <= 1000000000; p *= 10)
+    for (int64_t v : {p - 1, p, p + 1, 2 * p - 1, 9 * p})
+      if (v <= INT32_MAX) {
+        values.push_back(static_cast<int32_t>(v));
+        values.push_back(static_cast<int32_t>(-v));
+      }
+  for (size_t i = 0; i < values.size(); i++) {
+    int32_t v = values[i];
+    int32_t other = values[(i + 1) % values.size()];
+    data_stream.clear();
+    stream_command('y', v);
+    stream_command2('x', v, other);
+    std::string w = std::to_string(v);
+    EXPECT_EQ(data_stream, "y" + w + " x" + w + " " + std::to_string(other) + " ") << v;
+    data_stream.clear();
+    stream_put_int(v);
+    EXPECT_EQ(data_stream, w);
+  }
+}
+
+// Names up to the limit, on both sides of the writer's short-name buffer.
+TEST(StreamWriter, NamesOfEveryLengthAreWrittenWhole) {
+  for (size_t length : {1, 100, 127, 128, 129, 160, 200, static_cast<int>(MAX_NAME_LENGTH)}) {
+    std::string name(length, 'n');
+    name.back() = 'e';
+    data_stream.clear();
+    stream_command_text('L', name.c_str());
+    stream_command_int_text('(', -19, name.c_str());
+    EXPECT_EQ(data_stream, "L" + name + " (-19 " + name + " ") << length;
+  }
+}
