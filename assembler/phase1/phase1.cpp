@@ -150,6 +150,9 @@ int phase_1() {
     slot.size = 0;
   }
   source_cursor = 0;
+  // The stream comes to well under twice the normalised text; room made now
+  // spares the copies of repeated doubling (pages not written cost nothing).
+  data_stream.reserve(data_stream.size() + 2 * static_cast<size_t>(source_size));
   if (output_kind != OUTPUT_KIND_LIBRARY) {
     stream_command2('B', 0, 0);
     stream_command('O', 0);
