@@ -55,16 +55,28 @@ struct layout_index {
 constexpr layout_index layouts;
 
 // Fields end at any white space, as a formatted scan would see it.
-inline bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+struct space_table {
+  bool space[256];
+  constexpr space_table() : space() {
+    for (char c : {' ', '\t', '\n', '\r', '\f', '\v'})
+      space[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr space_table spaces;
+inline bool is_space(char c) { return spaces.space[static_cast<unsigned char>(c)]; }
+inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
 
 // One reading pass over the stream's bytes; the stream itself is the global.
+// A std::string's text is followed by a NUL, which is neither a blank nor a
+// digit, so the scans stop at the end without checking the size each byte;
+// only a NUL inside the text needs the size to tell the two apart.
 struct scanner {
   const char *text;
   size_t size;
   size_t at;
 
   void skip_space() {
-    while (at < size && is_space(text[at]))
+    while (is_space(text[at]))
       at++;
   }
 
@@ -73,16 +85,27 @@ struct scanner {
   bool read_int(int32_t *value) {
     skip_space();
     bool negative = false;
-    if (at < size && (text[at] == '-' || text[at] == '+'))
+    if (text[at] == '-' || text[at] == '+')
       negative = text[at++] == '-';
-    if (at >= size || text[at] < '0' || text[at] > '9')
+    if (!is_digit(text[at]))
       return false;
-    int64_t magnitude = 0;
-    while (at < size && text[at] >= '0' && text[at] <= '9') {
+    // Nine digits cannot overflow 32 bits; longer runs (leading zeros
+    // included) take the checked path.
+    const size_t first = at;
+    uint32_t small = 0;
+    do {
+      small = small * 10 + static_cast<uint32_t>(text[at++] - '0');
+    } while (is_digit(text[at]) && at - first < 9);
+    if (!is_digit(text[at])) {
+      *value = negative ? static_cast<int32_t>(0U - small) : static_cast<int32_t>(small);
+      return true;
+    }
+    int64_t magnitude = small;
+    do {
       magnitude = magnitude * 10 + (text[at++] - '0');
       if (magnitude > 2147483648LL)
         return false;
-    }
+    } while (is_digit(text[at]));
     int64_t result = negative ? -magnitude : magnitude;
     if (result > INT32_MAX)
       return false;
@@ -94,8 +117,12 @@ struct scanner {
   bool read_name(stream_record *record) {
     skip_space();
     size_t start = at;
-    while (at < size && !is_space(text[at]))
+    for (;;) {
+      char c = text[at];
+      if (is_space(c) || (c == 0 && at >= size))
+        break;
       at++;
+    }
     size_t length = at - start;
     if (length == 0 || length > static_cast<size_t>(MAX_NAME_LENGTH))
       return false;

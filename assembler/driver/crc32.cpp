@@ -1,29 +1,52 @@
 // CRC-32, reflected, polynomial 0xEDB88320: the hash maps' hash and the file
-// checksums of the object file.
+// checksums of the object file. Eight bytes at a time through eight tables
+// (each table is the one before it advanced by one more zero byte); the
+// value is the same as the byte-at-a-time form gives.
 #include <array>
+#include <cstring>
 
 #include "hashmap.h"
 
 namespace {
 
-constexpr std::array<uint32_t, 256> make_crc_table() {
-  std::array<uint32_t, 256> table{};
+using crc_tables = std::array<std::array<uint32_t, 256>, 8>;
+
+constexpr crc_tables make_crc_tables() {
+  crc_tables tables{};
   for (uint32_t n = 0; n < 256; n++) {
     uint32_t c = n;
     for (int k = 0; k < 8; k++)
       c = (c & 1U) ? 0xEDB88320U ^ (c >> 1) : c >> 1;
-    table[n] = c;
+    tables[0][n] = c;
   }
-  return table;
+  for (uint32_t n = 0; n < 256; n++)
+    for (size_t t = 1; t < 8; t++)
+      tables[t][n] = tables[0][tables[t - 1][n] & 0xFFU] ^ (tables[t - 1][n] >> 8);
+  return tables;
 }
 
-constexpr std::array<uint32_t, 256> crc_table = make_crc_table();
+constexpr crc_tables tables = make_crc_tables();
+
+// Little-endian 32-bit load at any alignment.
+inline uint32_t load32(const unsigned char *p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
 
 }  // namespace
 
 uint32_t crc32(const unsigned char *bytes, size_t length) {
   uint32_t c = 0xFFFFFFFFU;
-  for (size_t i = 0; i < length; i++)
-    c = crc_table[(c ^ bytes[i]) & 0xFFU] ^ (c >> 8);
+  while (length >= 8) {
+    uint32_t low = load32(bytes) ^ c;
+    uint32_t high = load32(bytes + 4);
+    c = tables[7][low & 0xFFU] ^ tables[6][(low >> 8) & 0xFFU] ^ tables[5][(low >> 16) & 0xFFU] ^
+        tables[4][low >> 24] ^ tables[3][high & 0xFFU] ^ tables[2][(high >> 8) & 0xFFU] ^
+        tables[1][(high >> 16) & 0xFFU] ^ tables[0][high >> 24];
+    bytes += 8;
+    length -= 8;
+  }
+  while (length-- > 0)
+    c = tables[0][(c ^ *bytes++) & 0xFFU] ^ (c >> 8);
   return c ^ 0xFFFFFFFFU;
 }

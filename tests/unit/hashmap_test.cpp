@@ -130,3 +130,23 @@ TEST_F(MapFixture, AFreshMapAnswersEveryCallBeforeItsFirstInsert) {
   EXPECT_EQ(value, &keys[1]);
   EXPECT_EQ(iterate().size(), 3U);
 }
+
+// The table-driven CRC against the polynomial applied bit by bit, at every
+// length around the eight-byte steps and at every alignment.
+TEST(Crc32, MatchesTheBitwiseDefinitionAtEveryLengthAndAlignment) {
+  auto bitwise = [](const unsigned char *p, size_t n) {
+    uint32_t c = 0xFFFFFFFFU;
+    for (size_t i = 0; i < n; i++) {
+      c ^= p[i];
+      for (int k = 0; k < 8; k++)
+        c = (c & 1U) ? 0xEDB88320U ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFU;
+  };
+  std::vector<unsigned char> data(80);
+  for (size_t i = 0; i < data.size(); i++)
+    data[i] = static_cast<unsigned char>(i * 37 + 11 + (i >> 3));
+  for (size_t offset = 0; offset < 8; offset++)
+    for (size_t n = 0; offset + n <= data.size(); n++)
+      ASSERT_EQ(crc32(data.data() + offset, n), bitwise(data.data() + offset, n)) << offset << " " << n;
+}

@@ -238,3 +238,30 @@ TEST(StreamWriter, NamesOfEveryLengthAreWrittenWhole) {
     EXPECT_EQ(data_stream, "L" + name + " (-19 " + name + " ") << length;
   }
 }
+
+// Numbers at the edges of 32 bits, with leading zeros and signs, read back
+// exactly; one past the range is a damaged stream.
+TEST(StreamReader, NumbersAtTheEdgesOfTheRange) {
+  struct number_case {
+    const char *text;
+    int result;
+    int32_t value;
+  };
+  const number_case cases[] = {
+      {"d999999999 ", SUCCEEDED, 999999999},     {"d1000000000 ", SUCCEEDED, 1000000000},
+      {"d2147483647 ", SUCCEEDED, INT32_MAX},    {"d-2147483648 ", SUCCEEDED, INT32_MIN},
+      {"d+17 ", SUCCEEDED, 17},                  {"d-0 ", SUCCEEDED, 0},
+      {"d0000000000005 ", SUCCEEDED, 5},         {"d-000000002147483648 ", SUCCEEDED, INT32_MIN},
+      {"d-2147483649 ", FAILED, 0},              {"d4294967296 ", FAILED, 0},
+      {"d00000000002147483648 ", FAILED, 0},
+  };
+  for (const number_case &c : cases) {
+    data_stream = c.text;
+    stream_cursor cursor;
+    stream_record record;
+    ASSERT_EQ(stream_read_command(&cursor, &record), c.result) << c.text;
+    if (c.result == SUCCEEDED) {
+      EXPECT_EQ(record.numbers[0], c.value) << c.text;
+    }
+  }
+}
