@@ -70,6 +70,7 @@ struct section_record {
   int32_t priority = 0;
   int32_t origin = -1;
   int32_t phase1_start = -1;  // where the section began, as phase 1 re-read the stream
+  int32_t phase1_size = 0;    // its size, as phase 1 re-read the stream
   int32_t keep = 0;
   int32_t bank = -1;
   int32_t base = -1;
@@ -118,3 +119,43 @@ extern int32_t saved_base;             // -1 when nothing is saved
 extern placement_link *placement_links;
 
 section_record *find_section_by_id(int32_t id);
+
+// --- Data definition directives -----------------------------------------------------
+// Handlers without arguments: the directive's token is in token_buffer (as
+// written, for messages) and directive_name (upper case). Aliases share one.
+int directive_db();       // .DB, .BYT, .BYTE
+int directive_dw();       // .DW, .WORD, .ADDR
+int directive_dl();       // .DL, .LONG, .FARADDR
+int directive_dd();       // .DD
+int directive_dsb();      // .DS, .DSB
+int directive_dsw();      // .DSW
+int directive_dsl();      // .DSL
+int directive_dsd();      // .DSD
+int directive_hex();      // .HEX, .HEX BLOCK ... .ENDHEX
+int directive_bits();     // .BITS
+int directive_endbits();  // .ENDBITS
+int directive_table();    // .TABLE
+int directive_row();      // .ROW, .DATA
+int directive_align();    // .ALIGN
+int directive_asc();      // .ASC, .ASCSTR
+int directive_dbrnd();    // .DBRND, .DWRND
+int directive_dbsin();    // .DBSIN, .DWSIN, .DBCOS, .DWCOS
+
+// Range of an 8-, 16- or 24-bit data item (32 bits: any value).
+bool data_value_fits(int32_t value, int bits);
+// ".<shown> expects <bits>-bit data, <value> is out of range!" when it does not fit.
+int check_data_width(const char *shown, int32_t value, int bits);
+
+// The character table of .ASC: source byte -> output byte.
+extern uint8_t ascii_table[256];
+extern int32_t ascii_table_defined;  // set by .ASCIITABLE; until then .ASC warns and maps n -> n
+
+// The last .ALIGN value (1 before any); align() reads it.
+extern int32_t current_alignment;
+
+// The table of .TABLE/.ROW/.DATA.
+inline constexpr int MAX_TABLE_COLUMNS = 255;
+extern char table_column_types[MAX_TABLE_COLUMNS + 1];
+extern int32_t table_column_count;
+extern int32_t table_current_column;
+extern int32_t table_defined;
