@@ -23,7 +23,7 @@ int directive_bits() {
     switch (result) {
       case SUCCEEDED: {
         const int32_t value = number_value;
-        if (count < 32 && (value < 0 || value >= (int32_t{1} << count))) {
+        if (count < 32 && (value < 0 || int64_t{value} >= (int64_t{1} << count))) {
           report_error(error_type::DIRECTIVE_ERROR,
                        "We are defining %d bits, but the given value $%x (%d) uses more bits!\n", count,
                        static_cast<uint32_t>(value), value);
