@@ -1,6 +1,7 @@
 // .ALIGN: pads to a multiple of n, using the address that phase 1 learns by
 // re-reading its own stream.
 #include "backend.h"
+#include "directive_handlers.h"
 #include "directives.h"
 #include "driver.h"
 #include "expressions.h"
@@ -8,7 +9,7 @@
 
 int32_t current_alignment = 1;  // the last .ALIGN value; align() reads it
 
-int directive_align() {
+int directive_align(int) {
   if (input_number() != SUCCEEDED || number_value <= 1) {
     report_error(error_type::DIRECTIVE_ERROR, ".ALIGN needs an integer greater than 1.\n");
     return FAILED;

@@ -1,12 +1,13 @@
 // .BITS and .ENDBITS: bit fields packed into bytes by the later phases.
 #include "backend.h"
+#include "directive_handlers.h"
 #include "directives.h"
 #include "driver.h"
 #include "expressions.h"
 #include "lexer.h"
 #include "source.h"
 
-int directive_bits() {
+int directive_bits(int) {
   if (input_number() != SUCCEEDED) {
     report_error(error_type::DIRECTIVE_ERROR, ".BITS needs an immediate value for the number of bits.\n");
     return FAILED;
@@ -55,7 +56,7 @@ int directive_bits() {
 }
 
 // Tells the later phases to finish the pending bit group.
-int directive_endbits() {
+int directive_endbits(int) {
   stream_command('+', 999);
   return SUCCEEDED;
 }

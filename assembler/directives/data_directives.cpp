@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "backend.h"
+#include "directive_handlers.h"
 #include "directives.h"
 #include "driver.h"
 #include "expressions.h"
@@ -38,6 +39,13 @@ constexpr width_kind BYTE_KIND = {8, 'd', 'Q', 'c'};
 constexpr width_kind WORD_KIND = {16, 'y', 'r', 'C'};
 constexpr width_kind LONG_KIND = {24, 'z', 'q', 'T'};
 constexpr width_kind DOUBLE_KIND = {32, 'u', 'V', 'U'};
+
+// The directive's name letters as written (after the dot), for the aliases
+// that share a handler.
+char name_letter(int index) {
+  char c = token_buffer[index + 1];
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 }  // namespace
 
@@ -292,17 +300,17 @@ int read_sine_operands(const char *shown, double *start, int32_t *extra, double 
 
 }  // namespace
 
-int directive_db() { return data_list(BYTE_KIND); }
-int directive_dw() { return data_list(WORD_KIND); }
-int directive_dl() { return data_list(LONG_KIND); }
-int directive_dd() { return data_list(DOUBLE_KIND); }
+int directive_db(int) { return data_list(BYTE_KIND); }
+int directive_dw(int) { return data_list(WORD_KIND); }
+int directive_dl(int) { return data_list(LONG_KIND); }
+int directive_dd(int) { return data_list(DOUBLE_KIND); }
 
-int directive_dsb() { return data_fill(BYTE_KIND, 'x', 'R', nullptr); }
-int directive_dsw() { return data_fill(WORD_KIND, 'X', 'r', "DSW"); }
-int directive_dsl() { return data_fill(LONG_KIND, 'h', 'q', "DSL"); }
-int directive_dsd() { return data_fill(DOUBLE_KIND, 'w', 'V', "DSD"); }
+int directive_dsb(int) { return data_fill(BYTE_KIND, 'x', 'R', nullptr); }
+int directive_dsw(int) { return data_fill(WORD_KIND, 'X', 'r', "DSW"); }
+int directive_dsl(int) { return data_fill(LONG_KIND, 'h', 'q', "DSL"); }
+int directive_dsd(int) { return data_fill(DOUBLE_KIND, 'w', 'V', "DSD"); }
 
-int directive_hex() {
+int directive_hex(int) {
   bool block = false;
   if (compare_next_symbol("BLOCK")) {
     skip_next_token();
@@ -315,9 +323,9 @@ int directive_hex() {
   return result;
 }
 
-int directive_asc() {
+int directive_asc(int) {
   written_name name;
-  const bool unmapped_integers = std::strcmp(directive_name, "ASCSTR") == 0;
+  const bool unmapped_integers = compare_ignoring_case(token_buffer + 1, "ASCSTR") == 0;
   ensure_character_table();
   for (;;) {
     switch (input_number()) {
@@ -353,9 +361,9 @@ int directive_asc() {
   }
 }
 
-int directive_dbrnd() {
+int directive_dbrnd(int) {
   written_name name;
-  const bool word = directive_name[1] == 'W';
+  const bool word = name_letter(1) == 'W';
   keyword_follows("COUNT");
   if (input_number() != SUCCEEDED) {
     report_error(error_type::DIRECTIVE_ERROR, ".%s needs the number of random numbers.\n", name.text);
@@ -388,10 +396,10 @@ int directive_dbrnd() {
   return SUCCEEDED;
 }
 
-int directive_dbsin() {
+int directive_dbsin(int) {
   written_name name;
-  const bool word = directive_name[1] == 'W';
-  const bool sine = std::strcmp(directive_name + 2, "SIN") == 0;
+  const bool word = name_letter(1) == 'W';
+  const bool sine = compare_ignoring_case(token_buffer + 3, "SIN") == 0;
   const int32_t saved_float_wanted = float_results_wanted;
   float_results_wanted = 1;
   double angle = 0, step = 0, multiplier = 0, addend = 0;

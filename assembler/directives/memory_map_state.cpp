@@ -20,5 +20,16 @@ std::vector<uint8_t> rom_usage;
 int32_t current_bank = 0;
 int32_t current_slot = 0;
 int32_t current_base = -1;
-int32_t emptyfill = 0;
+int32_t emptyfill = 0;  // the fill byte of .EMPTYFILL
 int32_t emptyfill_given = 0;
+
+// Set by the .MEMORYMAP block; read by .BANK, .SECTION and .RAMSECTION.
+int32_t slot_size_default = 0;
+int32_t slot_size_given = 0;
+int32_t default_slot = 0;
+int32_t default_slot_given = 0;
+int32_t default_section_slot = 0;
+int32_t default_section_slot_given = 0;
+int32_t default_ramsection_slot = 0;
+int32_t default_ramsection_slot_given = 0;
+int32_t background_loaded = 0;  // .BACKGROUND has filled rom_image

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "backend.h"
+#include "directive_handlers.h"
 #include "directives.h"
 #include "driver.h"
 #include "expressions.h"
@@ -110,7 +111,7 @@ int write_table_item(const char *shown, int result) {
 
 }  // namespace
 
-int directive_table() {
+int directive_table_columns(int) {
   table_column_count = 0;
   for (;;) {
     int result = input_number();
@@ -153,13 +154,13 @@ int directive_table() {
   return SUCCEEDED;
 }
 
-int directive_row() {
+int directive_table_data(int) {
   char shown[MAX_NAME_LENGTH + 1];
   const char *from = token_buffer[0] == '.' ? token_buffer + 1 : token_buffer;
   size_t length = strnlen(from, MAX_NAME_LENGTH);
   std::memcpy(shown, from, length);
   shown[length] = 0;
-  const bool row = std::strcmp(directive_name, "ROW") == 0;
+  const bool row = compare_ignoring_case(shown, "ROW") == 0;
 
   if (!table_defined) {
     report_error(error_type::DIRECTIVE_ERROR, ".TABLE needs to be defined before .%s can be used.\n", shown);

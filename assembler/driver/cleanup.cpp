@@ -81,6 +81,7 @@ void exit_cleanup() {
   free_backend_tables();
   map_destroy(global_labels_map);
   global_labels_map = nullptr;
+  free_directive_state();
   map_destroy(namespaces_map);
   namespaces_map = nullptr;
 }

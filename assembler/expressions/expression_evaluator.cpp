@@ -3,6 +3,7 @@
 // compute_stack runs the postfix program on a stack of doubles.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "directives.h"
 #include "driver.h"
@@ -16,6 +17,9 @@ int32_t s_delta_counter = 0;  // 1 while the first half of a label-minus-label p
 namespace {
 
 constexpr int VALUE_STACK_SIZE = 256;
+
+// The stacks whose items are being resolved, outermost first.
+std::vector<const stack *> stacks_being_resolved;
 
 // The first half of a pending label-minus-label pair.
 int32_t delta_section_id = 0;
@@ -178,8 +182,7 @@ int resolve_macro_reference(stack_item *item, bool *unknown, bool *handled) {
     return SUCCEEDED;
   int32_t number = 0;
   const char *q = name + 1;
-  for (; *q >= '0' && *q <= '9'; q++)
-    number = number * 10 + (*q - '0');
+  for (; *q >= '0' && *q <= '9'; q++) number = number * 10 + (*q - '0');
   if (*q != 0) {
     if (question)
       return FAILED;  // "?" and digits and more: no message
@@ -189,8 +192,8 @@ int resolve_macro_reference(stack_item *item, bool *unknown, bool *handled) {
   if (question) {
     if (number > view.argument_count) {
       report_error(error_type::INPUT_NUMBER,
-                   "Referencing argument number %d inside .MACRO \"%s\". The .MACRO has only %d arguments.\n", number,
-                   view.macro_name, view.argument_count);
+                   "Referencing argument number %d inside .MACRO \"%s\". The .MACRO has only %d arguments.\n",
+                   number, view.macro_name, view.argument_count);
       return FAILED;
     }
     if (get_macro_argument(number, &view) == FAILED || view.kind != NUMBER_LABEL) {
@@ -207,9 +210,10 @@ int resolve_macro_reference(stack_item *item, bool *unknown, bool *handled) {
     return FAILED;
   }
   if (number > view.argument_count) {
-    report_error(error_type::STACK_CALCULATE,
-                 "Reference to .MACRO argument number %d (\"%s\") is out of range. The .MACRO has %d arguments.\n",
-                 number, name, view.argument_count);
+    report_error(
+        error_type::STACK_CALCULATE,
+        "Reference to .MACRO argument number %d (\"%s\") is out of range. The .MACRO has %d arguments.\n",
+        number, name, view.argument_count);
     return FAILED;
   }
   if (get_macro_argument(number, &view) == FAILED)
@@ -271,7 +275,8 @@ int resolve_label_item(stack_item *item, stack_item *items, int count, bool *unk
     switch (def->kind) {
       case DEFINITION_KIND_STRING:
         item->type = ITEM_KIND_STRING;
-        std::memcpy(item->string, def->text, def->text_length < MAX_NAME_LENGTH ? def->text_length : MAX_NAME_LENGTH);
+        std::memcpy(item->string, def->text,
+                    def->text_length < MAX_NAME_LENGTH ? def->text_length : MAX_NAME_LENGTH);
         item->string[def->text_length < MAX_NAME_LENGTH ? def->text_length : MAX_NAME_LENGTH] = 0;
         *unknown = true;
         return SUCCEEDED;
@@ -314,7 +319,15 @@ int resolve_stack_item(stack_item *item) {
     return FAILED;
   double result = s->result;
   if (s->computed == 0) {
-    if (resolve_items(s->stack_items, s->item_count) != 1)
+    // A definition that names itself (".DEFINE x x+1") makes a stack refer
+    // to itself: that can never be computed.
+    for (const stack *open : stacks_being_resolved)
+      if (open == s)
+        return FAILED;
+    stacks_being_resolved.push_back(s);
+    int computable = resolve_items(s->stack_items, s->item_count);
+    stacks_being_resolved.pop_back();
+    if (computable != 1)
       return FAILED;
     if (compute_stack(s, s->item_count, &result) == FAILED)
       return FAILED;
@@ -331,7 +344,9 @@ int resolve_stack_item(stack_item *item) {
 }
 
 // Items i and i+1 are the operands of a comparison at i+2.
-bool starts_comparison(stack_item *items, int count, int i) { return i + 2 < count && is_comparison(items[i + 2]); }
+bool starts_comparison(stack_item *items, int count, int i) {
+  return i + 2 < count && is_comparison(items[i + 2]);
+}
 
 bool is_macro_argument_kind_name(const char *name) {
   for (const char *kind : macro_argument_kind_names)
@@ -346,7 +361,8 @@ int resolve_items_now(stack_item *items, int count) {
     if (starts_comparison(items, count, i)) {
       bool private_unknown = false;
       for (int k = i; k < i + 2; k++)
-        if (items[k].type == ITEM_KIND_LABEL && resolve_label_item(&items[k], items, count, &private_unknown) == FAILED)
+        if (items[k].type == ITEM_KIND_LABEL &&
+            resolve_label_item(&items[k], items, count, &private_unknown) == FAILED)
           return 0;
       i += 2;
       continue;
@@ -421,37 +437,92 @@ void print_compute_message(const evaluation &e, const char *what) {
 
 const char *missing_operand_message(int code) {
   switch (code) {
-    case OP_ADD: return "Addition is missing an operand.";
-    case OP_SUBTRACT: return "Subtraction is missing an operand.";
-    case OP_MULTIPLY: return "Multiply is missing an operand.";
-    case OP_DIVIDE: return "Division is missing an operand.";
-    case OP_POWER: return "Power is missing an operand.";
-    case OP_SHIFT_LEFT: return "Shift left is missing an operand.";
-    case OP_SHIFT_RIGHT: return "Shift right is missing an operand.";
-    case OP_OR: return "OR is missing an operand.";
-    case OP_AND: return "AND is missing an operand.";
-    case OP_XOR: return "XOR is missing an operand.";
-    case OP_MODULO: return "Modulo is missing an operand.";
-    case OP_LOGICAL_OR: return "Logical or is missing an operand.";
-    case OP_LOGICAL_AND: return "Logical and is missing an operand.";
-    default: return nullptr;
+    case OP_ADD:
+      return "Addition is missing an operand.";
+    case OP_SUBTRACT:
+      return "Subtraction is missing an operand.";
+    case OP_MULTIPLY:
+      return "Multiply is missing an operand.";
+    case OP_DIVIDE:
+      return "Division is missing an operand.";
+    case OP_POWER:
+      return "Power is missing an operand.";
+    case OP_SHIFT_LEFT:
+      return "Shift left is missing an operand.";
+    case OP_SHIFT_RIGHT:
+      return "Shift right is missing an operand.";
+    case OP_OR:
+      return "OR is missing an operand.";
+    case OP_AND:
+      return "AND is missing an operand.";
+    case OP_XOR:
+      return "XOR is missing an operand.";
+    case OP_MODULO:
+      return "Modulo is missing an operand.";
+    case OP_LOGICAL_OR:
+      return "Logical or is missing an operand.";
+    case OP_LOGICAL_AND:
+      return "Logical and is missing an operand.";
+    default:
+      return nullptr;
   }
 }
 
 // How many values an operator consumes.
 int operand_count(int code) {
   switch (code) {
-    case OP_ADD: case OP_SUBTRACT: case OP_MULTIPLY: case OP_DIVIDE: case OP_POWER: case OP_OR: case OP_AND:
-    case OP_XOR: case OP_SHIFT_LEFT: case OP_SHIFT_RIGHT: case OP_MODULO: case OP_LESS: case OP_GREATER:
-    case OP_EQUAL: case OP_NOT_EQUAL: case OP_LESS_OR_EQUAL: case OP_GREATER_OR_EQUAL: case OP_LOGICAL_OR:
-    case OP_LOGICAL_AND: case OP_MIN: case OP_MAX: case OP_ATAN2: case OP_POW:
+    case OP_ADD:
+    case OP_SUBTRACT:
+    case OP_MULTIPLY:
+    case OP_DIVIDE:
+    case OP_POWER:
+    case OP_OR:
+    case OP_AND:
+    case OP_XOR:
+    case OP_SHIFT_LEFT:
+    case OP_SHIFT_RIGHT:
+    case OP_MODULO:
+    case OP_LESS:
+    case OP_GREATER:
+    case OP_EQUAL:
+    case OP_NOT_EQUAL:
+    case OP_LESS_OR_EQUAL:
+    case OP_GREATER_OR_EQUAL:
+    case OP_LOGICAL_OR:
+    case OP_LOGICAL_AND:
+    case OP_MIN:
+    case OP_MAX:
+    case OP_ATAN2:
+    case OP_POW:
       return 2;
     case OP_CLAMP:
       return 3;
-    case OP_NOT: case OP_NEGATE: case OP_LOW_BYTE: case OP_HIGH_BYTE: case OP_BANK_BYTE: case OP_LOW_WORD:
-    case OP_HIGH_WORD: case OP_PAWORD: case OP_ROUND: case OP_CEIL: case OP_FLOOR: case OP_SQRT: case OP_ABS:
-    case OP_COS: case OP_SIN: case OP_TAN: case OP_ACOS: case OP_ASIN: case OP_ATAN: case OP_COSH: case OP_SINH:
-    case OP_TANH: case OP_LOG: case OP_LOG10: case OP_SIGN: case OP_SLOTBASE:
+    case OP_NOT:
+    case OP_NEGATE:
+    case OP_LOW_BYTE:
+    case OP_HIGH_BYTE:
+    case OP_BANK_BYTE:
+    case OP_LOW_WORD:
+    case OP_HIGH_WORD:
+    case OP_PAWORD:
+    case OP_ROUND:
+    case OP_CEIL:
+    case OP_FLOOR:
+    case OP_SQRT:
+    case OP_ABS:
+    case OP_COS:
+    case OP_SIN:
+    case OP_TAN:
+    case OP_ACOS:
+    case OP_ASIN:
+    case OP_ATAN:
+    case OP_COSH:
+    case OP_SINH:
+    case OP_TANH:
+    case OP_LOG:
+    case OP_LOG10:
+    case OP_SIGN:
+    case OP_SLOTBASE:
       return 1;
     default:
       return 0;  // no operation
@@ -507,19 +578,32 @@ int compare(evaluation &e, int code, const value_entry &second, const value_entr
     order = compare_texts(second.text, top.text);
   } else if (second.text != nullptr || top.text != nullptr) {
     console_print(0, "%s:%d: COMPUTE_STACK: Comparison between a string \"%s\" and a number doesn't work.\n",
-                  get_file_name(e.s->file_id), e.s->line_number, second.text != nullptr ? second.text : top.text);
+                  get_file_name(e.s->file_id), e.s->line_number,
+                  second.text != nullptr ? second.text : top.text);
     return FAILED;
   } else {
     order = second.value < top.value ? -1 : second.value > top.value ? 1 : 0;
   }
   bool truth = false;
   switch (code) {
-    case OP_LESS: truth = order < 0; break;
-    case OP_GREATER: truth = order > 0; break;
-    case OP_LESS_OR_EQUAL: truth = order <= 0; break;
-    case OP_GREATER_OR_EQUAL: truth = order >= 0; break;
-    case OP_EQUAL: truth = order == 0; break;
-    default: truth = order != 0; break;
+    case OP_LESS:
+      truth = order < 0;
+      break;
+    case OP_GREATER:
+      truth = order > 0;
+      break;
+    case OP_LESS_OR_EQUAL:
+      truth = order <= 0;
+      break;
+    case OP_GREATER_OR_EQUAL:
+      truth = order >= 0;
+      break;
+    case OP_EQUAL:
+      truth = order == 0;
+      break;
+    default:
+      truth = order != 0;
+      break;
   }
   *result = truth ? 1.0 : 0.0;
   return SUCCEEDED;
@@ -530,24 +614,59 @@ int apply_binary(evaluation &e, int code, const value_entry &second, const value
   int32_t x = double_to_int32(a), y = double_to_int32(b);
   uint32_t ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y);
   switch (code) {
-    case OP_ADD: *result = a + b; break;
-    case OP_SUBTRACT: *result = a - b; break;
-    case OP_MULTIPLY: *result = a * b; break;
-    case OP_DIVIDE: *result = a / b; break;
-    case OP_POWER: *result = std::pow(a, b); break;
-    case OP_OR: *result = static_cast<int32_t>(ux | uy); break;
-    case OP_AND: *result = static_cast<int32_t>(ux & uy); break;
-    case OP_XOR: *result = static_cast<int32_t>(ux ^ uy); break;
-    case OP_SHIFT_LEFT: *result = static_cast<int32_t>(ux << (y & 31)); break;
-    case OP_SHIFT_RIGHT: *result = x >> (y & 31); break;
-    case OP_MODULO: *result = y == -1 ? 0 : x % y; break;
-    case OP_LOGICAL_OR: *result = (a != 0.0 || b != 0.0) ? 1.0 : 0.0; break;
-    case OP_LOGICAL_AND: *result = (a != 0.0 && b != 0.0) ? 1.0 : 0.0; break;
-    case OP_MIN: *result = b < a ? b : a; break;
-    case OP_MAX: *result = b > a ? b : a; break;
-    case OP_ATAN2: *result = std::atan2(a, b); break;
-    case OP_POW: *result = std::pow(a, b); break;
-    default: return compare(e, code, second, top, result);
+    case OP_ADD:
+      *result = a + b;
+      break;
+    case OP_SUBTRACT:
+      *result = a - b;
+      break;
+    case OP_MULTIPLY:
+      *result = a * b;
+      break;
+    case OP_DIVIDE:
+      *result = a / b;
+      break;
+    case OP_POWER:
+      *result = std::pow(a, b);
+      break;
+    case OP_OR:
+      *result = static_cast<int32_t>(ux | uy);
+      break;
+    case OP_AND:
+      *result = static_cast<int32_t>(ux & uy);
+      break;
+    case OP_XOR:
+      *result = static_cast<int32_t>(ux ^ uy);
+      break;
+    case OP_SHIFT_LEFT:
+      *result = static_cast<int32_t>(ux << (y & 31));
+      break;
+    case OP_SHIFT_RIGHT:
+      *result = x >> (y & 31);
+      break;
+    case OP_MODULO:
+      *result = y == -1 ? 0 : x % y;
+      break;
+    case OP_LOGICAL_OR:
+      *result = (a != 0.0 || b != 0.0) ? 1.0 : 0.0;
+      break;
+    case OP_LOGICAL_AND:
+      *result = (a != 0.0 && b != 0.0) ? 1.0 : 0.0;
+      break;
+    case OP_MIN:
+      *result = b < a ? b : a;
+      break;
+    case OP_MAX:
+      *result = b > a ? b : a;
+      break;
+    case OP_ATAN2:
+      *result = std::atan2(a, b);
+      break;
+    case OP_POW:
+      *result = std::pow(a, b);
+      break;
+    default:
+      return compare(e, code, second, top, result);
   }
   return SUCCEEDED;
 }
@@ -557,17 +676,39 @@ int apply_unary(evaluation &e, int code, const value_entry &top, double *result)
   int32_t x = double_to_int32(v);
   char message[160];
   switch (code) {
-    case OP_NOT: *result = x == 0 ? 1.0 : 0.0; break;
-    case OP_NEGATE: *result = -v; break;
-    case OP_LOW_BYTE: *result = x & 0xFF; break;
-    case OP_HIGH_BYTE: *result = (x >> 8) & 0xFF; break;
-    case OP_BANK_BYTE: *result = (x >> 16) & 0xFF; break;
-    case OP_LOW_WORD: *result = x & 0xFFFF; break;
-    case OP_HIGH_WORD: *result = (x >> 16) & 0xFFFF; break;
-    case OP_PAWORD: *result = x & 0xFF00; break;
-    case OP_ROUND: *result = round_half_away(v); break;
-    case OP_CEIL: *result = std::ceil(v); break;
-    case OP_FLOOR: *result = std::floor(v); break;
+    case OP_NOT:
+      *result = x == 0 ? 1.0 : 0.0;
+      break;
+    case OP_NEGATE:
+      *result = -v;
+      break;
+    case OP_LOW_BYTE:
+      *result = x & 0xFF;
+      break;
+    case OP_HIGH_BYTE:
+      *result = (x >> 8) & 0xFF;
+      break;
+    case OP_BANK_BYTE:
+      *result = (x >> 16) & 0xFF;
+      break;
+    case OP_LOW_WORD:
+      *result = x & 0xFFFF;
+      break;
+    case OP_HIGH_WORD:
+      *result = (x >> 16) & 0xFFFF;
+      break;
+    case OP_PAWORD:
+      *result = x & 0xFF00;
+      break;
+    case OP_ROUND:
+      *result = round_half_away(v);
+      break;
+    case OP_CEIL:
+      *result = std::ceil(v);
+      break;
+    case OP_FLOOR:
+      *result = std::floor(v);
+      break;
     case OP_SQRT:
       if (v < 0.0) {
         std::snprintf(message, sizeof(message), "sqrt() needs a value that is >= 0.0, %f doesn't work!", v);
@@ -576,10 +717,18 @@ int apply_unary(evaluation &e, int code, const value_entry &top, double *result)
       }
       *result = std::sqrt(v);
       break;
-    case OP_ABS: *result = std::fabs(v); break;
-    case OP_COS: *result = std::cos(v); break;
-    case OP_SIN: *result = std::sin(v); break;
-    case OP_TAN: *result = std::tan(v); break;
+    case OP_ABS:
+      *result = std::fabs(v);
+      break;
+    case OP_COS:
+      *result = std::cos(v);
+      break;
+    case OP_SIN:
+      *result = std::sin(v);
+      break;
+    case OP_TAN:
+      *result = std::tan(v);
+      break;
     case OP_ACOS:
     case OP_ASIN:
       if (v < -1.0 || v > 1.0) {
@@ -590,14 +739,29 @@ int apply_unary(evaluation &e, int code, const value_entry &top, double *result)
       }
       *result = code == OP_ACOS ? std::acos(v) : std::asin(v);
       break;
-    case OP_ATAN: *result = std::atan(v); break;
-    case OP_COSH: *result = std::cosh(v); break;
-    case OP_SINH: *result = std::sinh(v); break;
-    case OP_TANH: *result = std::tanh(v); break;
-    case OP_LOG: *result = std::log(v); break;
-    case OP_LOG10: *result = std::log10(v); break;
-    case OP_SIGN: *result = v < 0.0 ? -1.0 : v > 0.0 ? 1.0 : 0.0; break;
-    default: return slot_start(e, top, result);
+    case OP_ATAN:
+      *result = std::atan(v);
+      break;
+    case OP_COSH:
+      *result = std::cosh(v);
+      break;
+    case OP_SINH:
+      *result = std::sinh(v);
+      break;
+    case OP_TANH:
+      *result = std::tanh(v);
+      break;
+    case OP_LOG:
+      *result = std::log(v);
+      break;
+    case OP_LOG10:
+      *result = std::log10(v);
+      break;
+    case OP_SIGN:
+      *result = v < 0.0 ? -1.0 : v > 0.0 ? 1.0 : 0.0;
+      break;
+    default:
+      return slot_start(e, top, result);
   }
   return SUCCEEDED;
 }
@@ -629,7 +793,8 @@ int apply_operator(evaluation &e, const stack_item &item) {
   double result = 0;
   int status;
   if (needed == 3) {
-    double v = e.entries[e.depth - 3].value, low = e.entries[e.depth - 2].value, high = e.entries[e.depth - 1].value;
+    double v = e.entries[e.depth - 3].value, low = e.entries[e.depth - 2].value,
+           high = e.entries[e.depth - 1].value;
     result = v < low ? low : v > high ? high : v;
     status = SUCCEEDED;
   } else if (needed == 2) {
@@ -670,7 +835,8 @@ int resolve_items(stack_item *items, int count) {
   int32_t saved_lookup = allow_label_address_lookup;
   for (int i = 0; i < count; i++) {
     int code = items[i].type == ITEM_KIND_OPERATOR ? static_cast<int>(items[i].value) : -1;
-    if (code == OP_BANK || code == OP_BANK_BYTE || code == OP_BASE || code == OP_SLOT || code == OP_SLOTADDRESS)
+    if (code == OP_BANK || code == OP_BANK_BYTE || code == OP_BASE || code == OP_SLOT ||
+        code == OP_SLOTADDRESS)
       allow_label_address_lookup = 0;
   }
   int answer = resolve_items_now(items, count);

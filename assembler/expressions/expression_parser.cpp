@@ -30,20 +30,25 @@ int arrays_in_use = 0;
 
 // (code, priority) pairs, ended by (999, 999); a higher priority binds tighter.
 const int op_priorities[][2] = {
-    {OP_ADD, 90},          {OP_SUBTRACT, 90},     {OP_MULTIPLY, 100},          {OP_OR, 30},
-    {OP_AND, 50},          {OP_DIVIDE, 100},      {OP_POWER, 100},             {OP_SHIFT_LEFT, 80},
-    {OP_SHIFT_RIGHT, 80},  {OP_MODULO, 100},      {OP_XOR, 40},                {OP_LOW_BYTE, 110},
-    {OP_HIGH_BYTE, 110},   {OP_NOT, 120},         {OP_BANK, 110},              {OP_LESS, 70},
-    {OP_GREATER, 70},      {OP_EQUAL, 60},        {OP_NOT_EQUAL, 60},          {OP_LESS_OR_EQUAL, 70},
-    {OP_GREATER_OR_EQUAL, 70}, {OP_LOGICAL_OR, 10}, {OP_LOGICAL_AND, 20},      {OP_LOW_WORD, 110},
-    {OP_HIGH_WORD, 110},   {OP_BANK_BYTE, 110},   {OP_ROUND, 110},             {OP_CEIL, 110},
-    {OP_FLOOR, 110},       {OP_MIN, 110},         {OP_MAX, 110},               {OP_SQRT, 110},
-    {OP_ABS, 110},         {OP_COS, 110},         {OP_SIN, 110},               {OP_TAN, 110},
-    {OP_ACOS, 110},        {OP_ASIN, 110},        {OP_ATAN, 110},              {OP_NEGATE, 100},
-    {OP_ATAN2, 110},       {OP_COSH, 110},        {OP_SINH, 110},              {OP_TANH, 110},
-    {OP_LOG, 110},         {OP_LOG10, 110},       {OP_POW, 110},               {OP_CLAMP, 110},
-    {OP_SIGN, 110},        {OP_BASE, 110},        {OP_SLOT, 110},              {OP_SLOTBASE, 110},
-    {OP_SLOTADDRESS, 110}, {OP_PAWORD, 110},      {999, 999},
+    {OP_ADD, 90},        {OP_SUBTRACT, 90},      {OP_MULTIPLY, 100},
+    {OP_OR, 30},         {OP_AND, 50},           {OP_DIVIDE, 100},
+    {OP_POWER, 100},     {OP_SHIFT_LEFT, 80},    {OP_SHIFT_RIGHT, 80},
+    {OP_MODULO, 100},    {OP_XOR, 40},           {OP_LOW_BYTE, 110},
+    {OP_HIGH_BYTE, 110}, {OP_NOT, 120},          {OP_BANK, 110},
+    {OP_LESS, 70},       {OP_GREATER, 70},       {OP_EQUAL, 60},
+    {OP_NOT_EQUAL, 60},  {OP_LESS_OR_EQUAL, 70}, {OP_GREATER_OR_EQUAL, 70},
+    {OP_LOGICAL_OR, 10}, {OP_LOGICAL_AND, 20},   {OP_LOW_WORD, 110},
+    {OP_HIGH_WORD, 110}, {OP_BANK_BYTE, 110},    {OP_ROUND, 110},
+    {OP_CEIL, 110},      {OP_FLOOR, 110},        {OP_MIN, 110},
+    {OP_MAX, 110},       {OP_SQRT, 110},         {OP_ABS, 110},
+    {OP_COS, 110},       {OP_SIN, 110},          {OP_TAN, 110},
+    {OP_ACOS, 110},      {OP_ASIN, 110},         {OP_ATAN, 110},
+    {OP_NEGATE, 100},    {OP_ATAN2, 110},        {OP_COSH, 110},
+    {OP_SINH, 110},      {OP_TANH, 110},         {OP_LOG, 110},
+    {OP_LOG10, 110},     {OP_POW, 110},          {OP_CLAMP, 110},
+    {OP_SIGN, 110},      {OP_BASE, 110},         {OP_SLOT, 110},
+    {OP_SLOTBASE, 110},  {OP_SLOTADDRESS, 110},  {OP_PAWORD, 110},
+    {999, 999},
 };
 
 // Two-character operators first, so that "<<" is not read as "<" "<".
@@ -52,10 +57,22 @@ struct operator_token {
   int code;
 };
 const operator_token operator_tokens[] = {
-    {"&&", OP_LOGICAL_AND}, {"||", OP_LOGICAL_OR}, {"==", OP_EQUAL}, {"!=", OP_NOT_EQUAL},
-    {"<<", OP_SHIFT_LEFT},  {">>", OP_SHIFT_RIGHT}, {"<=", OP_LESS_OR_EQUAL}, {">=", OP_GREATER_OR_EQUAL},
-    {"&", OP_AND},          {"*", OP_MULTIPLY},    {"/", OP_DIVIDE},   {"#", OP_MODULO},
-    {"^", OP_POWER},        {"~", OP_XOR},         {"|", OP_OR},       {"!", OP_NOT},
+    {"&&", OP_LOGICAL_AND},
+    {"||", OP_LOGICAL_OR},
+    {"==", OP_EQUAL},
+    {"!=", OP_NOT_EQUAL},
+    {"<<", OP_SHIFT_LEFT},
+    {">>", OP_SHIFT_RIGHT},
+    {"<=", OP_LESS_OR_EQUAL},
+    {">=", OP_GREATER_OR_EQUAL},
+    {"&", OP_AND},
+    {"*", OP_MULTIPLY},
+    {"/", OP_DIVIDE},
+    {"#", OP_MODULO},
+    {"^", OP_POWER},
+    {"~", OP_XOR},
+    {"|", OP_OR},
+    {"!", OP_NOT},
     {":", OP_BANK},
 };
 
@@ -96,16 +113,19 @@ bool is_signable(const stack_item &item) {
 bool is_operator(const stack_item &item, int code) {
   return item.type == ITEM_KIND_OPERATOR && static_cast<int>(item.value) == code;
 }
-int op_code(const stack_item &item) { return item.type == ITEM_KIND_OPERATOR ? static_cast<int>(item.value) : -1; }
+int op_code(const stack_item &item) {
+  return item.type == ITEM_KIND_OPERATOR ? static_cast<int>(item.value) : -1;
+}
 bool is_comparison_or_logical(int code) { return code >= OP_LESS && code <= OP_LOGICAL_AND; }
 // Functions and prefix operators: their operand follows them.
 bool is_prefix_operator(int code) {
   return code == OP_LOW_BYTE || code == OP_HIGH_BYTE || code == OP_BANK || code == OP_NOT ||
-         code == OP_NEGATE || (code >= OP_LOW_WORD && code <= OP_ATAN) || (code >= OP_ATAN2 && code <= OP_PAWORD);
+         code == OP_NEGATE || (code >= OP_LOW_WORD && code <= OP_ATAN) ||
+         (code >= OP_ATAN2 && code <= OP_PAWORD);
 }
 bool is_function_or_prefix_for_sign(int code) {
-  return code == OP_LOW_BYTE || code == OP_HIGH_BYTE || code == OP_BANK || (code >= OP_LOW_WORD && code <= OP_ATAN) ||
-         (code >= OP_ATAN2 && code <= OP_PAWORD);
+  return code == OP_LOW_BYTE || code == OP_HIGH_BYTE || code == OP_BANK ||
+         (code >= OP_LOW_WORD && code <= OP_ATAN) || (code >= OP_ATAN2 && code <= OP_PAWORD);
 }
 bool is_parenthesis(int code) { return code == OP_LEFT_PARENTHESIS || code == OP_RIGHT_PARENTHESIS; }
 // The parentheses that wrap a user function's copied items keep "X" as text.
@@ -118,9 +138,29 @@ bool is_wrapping_parenthesis(const stack_item &item) {
 // the same ones except '.').
 bool ends_number(char c) {
   switch (c) {
-    case 0: case '\n': case ' ': case '\t': case '!': case '#': case '&': case '(': case ')': case '*':
-    case '+': case ',': case '-': case '.': case '/': case '<': case '=': case '>': case ']': case '^':
-    case '|': case '}': case '~':
+    case 0:
+    case '\n':
+    case ' ':
+    case '\t':
+    case '!':
+    case '#':
+    case '&':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case '-':
+    case '.':
+    case '/':
+    case '<':
+    case '=':
+    case '>':
+    case ']':
+    case '^':
+    case '|':
+    case '}':
+    case '~':
       return true;
     default:
       return false;
@@ -264,12 +304,13 @@ int read_decimal(parse_state &st, stack_item *item) {
     if (is_digit(c)) {
       digits++;
       if (!fraction && digits > MAX_INTEGER_DIGITS) {
-        report_error(error_type::INPUT_NUMBER, "Too many digits in the integer value. Max 10 is supported.\n");
+        report_error(error_type::INPUT_NUMBER,
+                     "Too many digits in the integer value. Max 10 is supported.\n");
         return FAILED;
       }
       if (fraction && digits > MAX_FLOAT_DIGITS) {
-        report_error(error_type::INPUT_NUMBER, "Too many digits in the floating point value. Max %d is supported.\n",
-                     MAX_FLOAT_DIGITS);
+        report_error(error_type::INPUT_NUMBER,
+                     "Too many digits in the floating point value. Max %d is supported.\n", MAX_FLOAT_DIGITS);
         return FAILED;
       }
       if (fraction) {
@@ -337,8 +378,7 @@ int read_number(parse_state &st, stack_item *item) {
     return read_character_constant(st, item);
   // Up to nine decimal digits and then a hexadecimal letter or "h": "0FFh", "12ab".
   int k = 0;
-  while (k < 9 && is_digit(ch(st, st.p + k)))
-    k++;
+  while (k < 9 && is_digit(ch(st, st.p + k))) k++;
   char after = ch(st, st.p + k);
   if (is_hex_letter(after) || after == 'h' || after == 'H')
     return read_hexadecimal(st, st.p, item);
@@ -420,8 +460,24 @@ bool ends_name(parse_state &st, const char *at, int brace_depth) {
   if (brace_depth > 0)
     return false;
   switch (c) {
-    case ' ': case '\t': case '!': case '#': case '&': case ')': case '*': case '+': case ',': case '-':
-    case '/': case '<': case '=': case '>': case ']': case '^': case '|': case '~':
+    case ' ':
+    case '\t':
+    case '!':
+    case '#':
+    case '&':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case '-':
+    case '/':
+    case '<':
+    case '=':
+    case '>':
+    case ']':
+    case '^':
+    case '|':
+    case '~':
       return true;
     case '}':
       return st.mode == 1;
@@ -449,7 +505,8 @@ int set_user_function_result(parse_state &st, const char *name, int result) {
     return SUCCEEDED;
   }
   if (result != NUMBER_STACK) {
-    report_error(error_type::INPUT_NUMBER, "Function \"%s\" didn't return a stack calculation or a value.\n", name);
+    report_error(error_type::INPUT_NUMBER, "Function \"%s\" didn't return a stack calculation or a value.\n",
+                 name);
     return FAILED;
   }
   if (in_function_body == 0) {
@@ -495,7 +552,8 @@ int set_user_function_result(parse_state &st, const char *name, int result) {
 // readers work at source_cursor and report what they consumed.
 int read_function_call(parse_state &st, const char *name, const char *open_parenthesis) {
   if (st.limit == nullptr) {
-    report_error(error_type::STACK_CALCULATE, "Function \"%s()\" cannot be called inside a substitution.\n", name);
+    report_error(error_type::STACK_CALCULATE, "Function \"%s()\" cannot be called inside a substitution.\n",
+                 name);
     return FAILED;
   }
   int32_t saved_cursor = source_cursor;
@@ -540,7 +598,8 @@ int finish_plain_name(parse_state &st, char *name, int32_t length) {
       return SUCCEEDED;
     }
   }
-  if (st.mode == 0 && std::strchr(name, '{') != nullptr && substitute_braces(MAX_NAME_LENGTH + 1, name, &length) == FAILED)
+  if (st.mode == 0 && std::strchr(name, '{') != nullptr &&
+      substitute_braces(MAX_NAME_LENGTH + 1, name, &length) == FAILED)
     return FAILED;
   if (macro_depth > 0 && name[0] == '?' && apply_macro_local_prefix(0, name, MAX_NAME_LENGTH + 1) == FAILED)
     return FAILED;
@@ -562,10 +621,11 @@ int read_name(parse_state &st) {
   do {
     char c = ch(st, q);
     if (length >= MAX_NAME_LENGTH) {
-      report_error(error_type::INPUT_NUMBER,
-                   "The label is too long (max %d characters allowed). Please adjust MAX_NAME_LENGTH in shared.h "
-                   "and recompile ZEB.\n",
-                   MAX_NAME_LENGTH);
+      report_error(
+          error_type::INPUT_NUMBER,
+          "The label is too long (max %d characters allowed). Please adjust MAX_NAME_LENGTH in shared.h "
+          "and recompile ZEB.\n",
+          MAX_NAME_LENGTH);
       return FAILED;
     }
     if (c == '{')
@@ -595,8 +655,7 @@ int apply_size_mask(parse_state &st, char letter) {
   size_hint = hint;
   size_hint_origin = 1;
   int32_t last = st.count - 1;
-  while (last >= 0 && st.infix[last].type == ITEM_KIND_DELETED)
-    last--;
+  while (last >= 0 && st.infix[last].type == ITEM_KIND_DELETED) last--;
   if (last < 0 || !(is_operand(st.infix[last]) || is_operator(st.infix[last], OP_RIGHT_PARENTHESIS))) {
     report_error(error_type::STACK_CALCULATE, "Error in computation syntax.\n");
     return FAILED;
@@ -689,8 +748,7 @@ int tokenise(parse_state &st) {
     int token_length = 0;
     for (const operator_token &op : operator_tokens) {
       int k = 0;
-      while (op.text[k] != 0 && ch(st, st.p + k) == op.text[k])
-        k++;
+      while (op.text[k] != 0 && ch(st, st.p + k) == op.text[k]) k++;
       if (op.text[k] == 0) {
         code = op.code;
         token_length = k;
@@ -708,11 +766,11 @@ int tokenise(parse_state &st) {
     }
     if (code < 0 && (c == '-' || c == '+')) {
       int run = 1;
-      while (ch(st, st.p + run) == c)
-        run++;
+      while (ch(st, st.p + run) == c) run++;
       char after_two = ch(st, st.p + 2);
-      bool anonymous = c == '-' ? run >= 2 && !(is_letter(after_two) || is_digit(after_two) || after_two == '_')
-                                : run >= 2;
+      bool anonymous = c == '-'
+                           ? run >= 2 && !(is_letter(after_two) || is_digit(after_two) || after_two == '_')
+                           : run >= 2;
       if (!anonymous) {
         code = c == '-' ? OP_SUBTRACT : OP_ADD;
         token_length = 1;
@@ -744,7 +802,8 @@ int tokenise(parse_state &st) {
     if (c == '\\' && ch(st, st.p + 1) == '@') {
       macro_argument_view view;
       if (macro_depth <= 0 || get_macro_argument(0, &view) == FAILED) {
-        report_error(error_type::INPUT_NUMBER, "\"\\@\" cannot be used here as we are not inside a .MACRO.\n");
+        report_error(error_type::INPUT_NUMBER,
+                     "\"\\@\" cannot be used here as we are not inside a .MACRO.\n");
         return FAILED;
       }
       stack_item *item = new_item(st);
@@ -902,7 +961,8 @@ int fold_signs(parse_state &st) {
     if (minus == nullptr || !is_operator(*minus, OP_SUBTRACT) || minus->postfix_marked)
       continue;
     stack_item *second = next_live(st, static_cast<int32_t>(minus - st.infix));
-    if (second == nullptr || second->type != ITEM_KIND_LABEL || second->delta_mark == 2 || second->postfix_marked)
+    if (second == nullptr || second->type != ITEM_KIND_LABEL || second->delta_mark == 2 ||
+        second->postfix_marked)
       continue;
     first.delta_mark = 1;
     second->delta_mark = 1;
@@ -953,7 +1013,8 @@ int to_postfix(parse_state &st, stack_item *postfix, int32_t *postfix_count) {
     }
     if (code < 0) {
       report_error(error_type::STACK_CALCULATE,
-                   "Unhandled stack item type '%d' in _stack_calculate()! Please submit a bug report!\n", item.type);
+                   "Unhandled stack item type '%d' in _stack_calculate()! Please submit a bug report!\n",
+                   item.type);
       return FAILED;
     }
     // A prefix operator has no left operand, so nothing before it is complete.
@@ -992,7 +1053,8 @@ int hand_back_label(const char *name) {
 int compute_now(stack_item *postfix, int32_t count, int32_t *value) {
   if (s_delta_counter != 0) {
     report_error(error_type::STACK_CALCULATE,
-                 "s_delta_counter == %d != 0! Internal error. Please submit a bug report!\n", s_delta_counter);
+                 "s_delta_counter == %d != 0! Internal error. Please submit a bug report!\n",
+                 s_delta_counter);
     restore_converted_stack_items();
     return FAILED;
   }
@@ -1038,8 +1100,8 @@ int store_stack(stack_item *postfix, int32_t count) {
         bool names_slot = i + 1 < count && (is_operator(postfix[i + 1], OP_SLOTBASE) ||
                                             is_operator(postfix[i + 1], OP_SLOTADDRESS));
         if (!comparison && !names_slot) {
-          report_error(error_type::STACK_CALCULATE, "String \"%s\" inside a calculation doesn't make sense.\n",
-                       item.string);
+          report_error(error_type::STACK_CALCULATE,
+                       "String \"%s\" inside a calculation doesn't make sense.\n", item.string);
           stack_delete(s);
           return FAILED;
         }
@@ -1053,7 +1115,8 @@ int store_stack(stack_item *postfix, int32_t count) {
         break;
       default:
         report_error(error_type::STACK_CALCULATE,
-                     "Unhandled stack item type '%d' in _stack_calculate()! Please submit a bug report!\n", item.type);
+                     "Unhandled stack item type '%d' in _stack_calculate()! Please submit a bug report!\n",
+                     item.type);
         stack_delete(s);
         return FAILED;
     }
@@ -1095,8 +1158,8 @@ int short_form(parse_state &st, int32_t *value) {
     return CALC_POSTPONED;
   }
   const stack_item &second = st.infix[1];
-  bool first_operand = first.type == ITEM_KIND_VALUE || first.type == ITEM_KIND_LABEL ||
-                       first.type == ITEM_KIND_STATE_QUERY;
+  bool first_operand =
+      first.type == ITEM_KIND_VALUE || first.type == ITEM_KIND_LABEL || first.type == ITEM_KIND_STATE_QUERY;
   bool second_operand = second.type == ITEM_KIND_VALUE || second.type == ITEM_KIND_LABEL ||
                         second.type == ITEM_KIND_STATE_QUERY || is_operator(second, OP_RIGHT_PARENTHESIS);
   if (first_operand && second_operand)
@@ -1178,7 +1241,8 @@ int _get_op_priority(int op) {
 
 int STACK_CALCULATE(const char *text, int32_t *value, int32_t *cursor, int mode) {
   if (arrays_in_use + 2 > ARRAY_POOL_SIZE) {
-    report_error(error_type::STACK_CALCULATE, "STACK_CALCULATE: Out of struct stack_item arrays. Please submit a bug report!\n");
+    report_error(error_type::STACK_CALCULATE,
+                 "STACK_CALCULATE: Out of struct stack_item arrays. Please submit a bug report!\n");
     return FAILED;
   }
   for (int k = arrays_in_use; k < arrays_in_use + 2; k++) {

@@ -10,13 +10,25 @@ namespace {
 
 // The names the parser recognises before a '('.
 const char *const builtin_function_names[] = {
-    "abs",      "cos",         "sin",      "tan",   "log",    "log10",  "cosh",    "sinh",   "tanh",
-    "acos",     "asin",        "atan",     "sign",  "round",  "ceil",   "floor",   "sqrt",   "lobyte",
-    "hibyte",   "loword",      "hiword",   "paword", "slotbase", "min", "max",     "pow",    "atan2",
-    "slotaddress", "clamp",    "bank",     "slot",  "base",   "bankbyte", "orga",  "org",    "accu",
-    "index",    "align",       "adl",      "asc",   "random", "is",     "get",     "defined", "exists",
-    "blank",    "tcount",      "match",    "xmatch", "definedmacro", "definedfunction", "substring", "mid",
-    "left",     "right",
+    "abs",         "cos",          "sin",
+    "tan",         "log",          "log10",
+    "cosh",        "sinh",         "tanh",
+    "acos",        "asin",         "atan",
+    "sign",        "round",        "ceil",
+    "floor",       "sqrt",         "lobyte",
+    "hibyte",      "loword",       "hiword",
+    "paword",      "slotbase",     "min",
+    "max",         "pow",          "atan2",
+    "slotaddress", "clamp",        "bank",
+    "slot",        "base",         "bankbyte",
+    "orga",        "org",          "accu",
+    "index",       "align",        "adl",
+    "asc",         "random",       "is",
+    "get",         "defined",      "exists",
+    "blank",       "tcount",       "match",
+    "xmatch",      "definedmacro", "definedfunction",
+    "substring",   "mid",          "left",
+    "right",
 };
 
 bool equal_ignoring_case(const char *a, const char *b) {
@@ -43,7 +55,8 @@ int read_builtin_function(int function, stack_item *, int32_t *, int32_t, int32_
 }
 
 int call_user_function(const char *name, int32_t *) {
-  report_error(error_type::STACK_CALCULATE, "Calling \"%s()\": user functions are not supported yet.\n", name);
+  report_error(error_type::STACK_CALCULATE, "Calling \"%s()\": user functions are not supported yet.\n",
+               name);
   return FAILED;
 }
 

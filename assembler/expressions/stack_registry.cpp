@@ -11,10 +11,10 @@
 #include "phase1.h"
 #include "source.h"
 
-stack **s_stack_calculations = nullptr;  // id -> stack (null once deleted); grown by stack_register
-int32_t s_stack_calculations_count = 0;  // ids handed out so far, the next id
-int32_t s_stack_calculations_max = 0;    // capacity of s_stack_calculations
-int32_t last_stack_id = 0;               // id of the stack registered last; read after NUMBER_STACK
+stack **s_stack_calculations = nullptr;    // id -> stack (null once deleted); grown by stack_register
+int32_t s_stack_calculations_count = 0;    // ids handed out so far, the next id
+int32_t s_stack_calculations_max = 0;      // capacity of s_stack_calculations
+int32_t last_stack_id = 0;                 // id of the stack registered last; read after NUMBER_STACK
 int32_t allow_converted_item_backups = 1;  // 0 while a user-function call works on a private copy
 
 namespace {
@@ -112,8 +112,7 @@ int stack_register(stack *s) {
                    "Out of memory error while trying to enlarge stack calculations pointer array!\n");
       return FAILED;
     }
-    for (int32_t i = s_stack_calculations_max; i < capacity; i++)
-      grown[i] = nullptr;
+    for (int32_t i = s_stack_calculations_max; i < capacity; i++) grown[i] = nullptr;
     s_stack_calculations = grown;
     s_stack_calculations_max = capacity;
   }
@@ -137,14 +136,15 @@ stack *stack_get(int32_t id, int report) {
   }
   stack *s = s_stack_calculations[id];
   if (s == nullptr && report)
-    report_error(error_type::INPUT_NUMBER, "Stack calculation %d has gone missing! Please submit a bug report!\n",
-                 id);
+    report_error(error_type::INPUT_NUMBER,
+                 "Stack calculation %d has gone missing! Please submit a bug report!\n", id);
   return s;
 }
 
 void stack_delete(stack *s) {
   if (s == nullptr) {
-    report_error(error_type::WARNING, "Deleting a non-existing computation stack! Please submit a bug report!\n");
+    report_error(error_type::WARNING,
+                 "Deleting a non-existing computation stack! Please submit a bug report!\n");
     return;
   }
   // An unregistered stack (a failed registration) has no slot to clear.
@@ -184,8 +184,8 @@ int stacks_reorder() {
     }
   }
 
-  stack **reordered = static_cast<stack **>(std::calloc(s_stack_calculations_max > 0 ? s_stack_calculations_max : 1,
-                                                        sizeof(stack *)));
+  stack **reordered = static_cast<stack **>(
+      std::calloc(s_stack_calculations_max > 0 ? s_stack_calculations_max : 1, sizeof(stack *)));
   if (reordered == nullptr) {
     report_error(error_type::INPUT_NUMBER,
                  "Out of memory error while trying to reorder stack calculations pointer array! "
@@ -214,7 +214,8 @@ int stacks_reorder() {
   }
 
   if (definitions_map != nullptr) {
-    for (void *value = map_first_value(definitions_map); value != nullptr; value = map_next_value(definitions_map)) {
+    for (void *value = map_first_value(definitions_map); value != nullptr;
+         value = map_next_value(definitions_map)) {
       definition *def = static_cast<definition *>(value);
       if (def->kind != DEFINITION_KIND_STACK)
         continue;
@@ -239,7 +240,8 @@ int _remember_converted_stack_item(stack_item *item) {
     s_converted_stack_items_backups =
         static_cast<stack_item *>(std::calloc(MAX_CONVERTED_BACKUPS, sizeof(stack_item)));
     if (s_converted_stack_items_backups == nullptr) {
-      report_error(error_type::ERROR, "Out of memory error while allocating s_converted_stack_items_backups.\n");
+      report_error(error_type::ERROR,
+                   "Out of memory error while allocating s_converted_stack_items_backups.\n");
       return FAILED;
     }
   }

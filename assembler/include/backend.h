@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "shared.h"
 
@@ -166,3 +167,46 @@ int write_library_file();
 
 // Frees the label list and both reference lists (exit clean-up).
 void free_backend_tables();
+
+// --- Object and library file encodings ------------------------------------------
+// A file is built whole in memory, then committed in one step.
+using output_bytes = std::vector<uint8_t>;
+void put_byte(output_bytes &out, int32_t value);   // the low 8 bits
+void put_int32(output_bytes &out, int32_t value);  // most significant byte first
+void put_double(output_bytes &out, double value);  // IEEE 754 binary64, least significant byte first
+void put_string(output_bytes &out, const char *text);  // the characters and a NUL
+void put_text(output_bytes &out, const char *text);    // no terminator: the next field ends it
+// Writes the bytes to a temporary file beside path and renames it into
+// place, so a failure leaves neither a partial file nor a damaged old one.
+int commit_output_file(const std::string &path, const output_bytes &bytes);
+
+// The records both file kinds share (they print the export messages).
+void put_source_files(output_bytes &out);
+void put_exports(output_bytes &out);
+struct stack;
+void put_stack_items(output_bytes &out, const stack *s);
+void put_label_sizes(output_bytes &out);
+void put_ordering_requests(output_bytes &out);
+// The stacks the files carry: neither computed (in_function_body) nor assertions.
+bool stack_is_written(const stack *s);
+
+// --- List-file information (-i) ---------------------------------------------------
+// A source line ('k') or a change of source file ('f', the file id in values[0]).
+struct listfile_item {
+  char command = 'k';
+  int32_t values[10] = {};  // 'k': 7 values inside a section, 10 outside
+};
+// What listfile_collect gathers: the items outside sections, and the items
+// of each section indexed by section id.
+extern std::vector<listfile_item> listfile_global_items;
+extern std::vector<std::vector<listfile_item>> listfile_section_items;
+struct section_record;
+// The outside block: count and items. Without -i the files hold a zero count.
+int listfile_globals_write(output_bytes &out);
+// The block of one section (the writers call it with -i when the section
+// counted list items): a present byte, then count and items unless RAM.
+int listfile_block_write(output_bytes &out, const section_record *section);
+// Item 9 of both files, and the end of a section record: the blocks above
+// with -i, else a zero count or a single 0 byte.
+int put_list_globals(output_bytes &out);
+int put_section_list_data(output_bytes &out, const section_record *section);

@@ -7,6 +7,18 @@
 
 #include "shared.h"
 
+// --- Dispatch ---------------------------------------------------------------------
+// The handler of the "."-token in token_buffer (directive_name holds its
+// upper-case name): FAILED, SUCCEEDED, END_OF_SOURCE or NOT_A_DIRECTIVE.
+int dispatch_directive();
+
+// --- Definitions ----------------------------------------------------------------
+// .DEFINE/.DEF/.EQU: reads the name and the value from the source.
+int directive_define();
+// "NAME = value", "NAME=value", "NAME: = value": the cursor stands at NAME;
+// the name ends before a ':' or '='.
+int define_assignment();
+
 struct hash_map;
 // Known namespaces: name -> namespace_record (made at start-up).
 extern hash_map *namespaces_map;
@@ -38,8 +50,25 @@ extern std::vector<uint8_t> rom_usage;
 extern int32_t current_bank;
 extern int32_t current_slot;
 extern int32_t current_base;  // -1 when none
-extern int32_t emptyfill;
+extern int32_t emptyfill;     // the fill byte (0 .. 255)
 extern int32_t emptyfill_given;
+
+// Settings of the .MEMORYMAP block, each with the flag that says it was given.
+extern int32_t slot_size_default;
+extern int32_t slot_size_given;
+extern int32_t default_slot;
+extern int32_t default_slot_given;
+extern int32_t default_section_slot;
+extern int32_t default_section_slot_given;
+extern int32_t default_ramsection_slot;
+extern int32_t default_ramsection_slot_given;
+extern int32_t background_loaded;
+
+// The slot lookups of .BANK, .SLOT, the SLOT options and slot(). By number:
+// *number is a slot id or a slot's start address and becomes the slot id; a
+// negative number fails without a message. By name: exact comparison.
+int slot_lookup_by_number(int32_t *number);
+int slot_lookup_by_name(const char *name, int32_t *slot_id);
 
 // --- Sections -------------------------------------------------------------------------
 inline constexpr int SECTION_FREE = 0;
@@ -60,6 +89,10 @@ struct namespace_record {
   std::string name;
   hash_map *label_map = nullptr;  // labels of the sections with this NAMESPACE
 };
+
+// The namespace record of that name, made (with its label map) when there
+// is none; null after a message.
+namespace_record *find_or_create_namespace(const char *name);
 
 struct section_record {
   std::string name;
@@ -120,27 +153,52 @@ extern placement_link *placement_links;
 
 section_record *find_section_by_id(int32_t id);
 
-// --- Data definition directives -----------------------------------------------------
-// Handlers without arguments: the directive's token is in token_buffer (as
-// written, for messages) and directive_name (upper case). Aliases share one.
-int directive_db();       // .DB, .BYT, .BYTE
-int directive_dw();       // .DW, .WORD, .ADDR
-int directive_dl();       // .DL, .LONG, .FARADDR
-int directive_dd();       // .DD
-int directive_dsb();      // .DS, .DSB
-int directive_dsw();      // .DSW
-int directive_dsl();      // .DSL
-int directive_dsd();      // .DSD
-int directive_hex();      // .HEX, .HEX BLOCK ... .ENDHEX
-int directive_bits();     // .BITS
-int directive_endbits();  // .ENDBITS
-int directive_table();    // .TABLE
-int directive_row();      // .ROW, .DATA
-int directive_align();    // .ALIGN
-int directive_asc();      // .ASC, .ASCSTR
-int directive_dbrnd();    // .DBRND, .DWRND
-int directive_dbsin();    // .DBSIN, .DWSIN, .DBCOS, .DWCOS
+// Whether saved_base holds the base that a BASE option replaced.
+extern int32_t base_saved;
 
+// The end of a RAM section, after its body reader has written the fields:
+// the SECTIONEND_ label, "s ", the flags and the saved base.
+int close_ramsection();
+// Reads a RAM section's body up to and including its .ENDS.
+int read_ramsection_body();
+
+// The conditional directives, offered every "."-token first (also inside the
+// block readers): SUCCEEDED, FAILED or NOT_A_CONDITIONAL.
+inline constexpr int NOT_A_CONDITIONAL = -1;
+int dispatch_conditional_directive();
+
+// One row of the directive table: the upper-case name without its dot, the
+// handler and the mode the handler is given.
+struct directive_row {
+  const char *name;
+  int (*handler)(int mode);
+  int mode;
+};
+// The row of an upper-case name, or null when it names no directive.
+const directive_row *find_directive(const char *upper_name);
+// Every row, for walking the whole table.
+const directive_row *directive_table(int *count);
+
+// Frees the sections, slots, banks, namespaces and the directive table.
+void free_directive_state();
+
+// --- Assertions for the linker ---------------------------------------------------
+inline constexpr int ASSERT_ACTION_WARNING = 1;
+inline constexpr int ASSERT_ACTION_ERROR = 2;
+inline constexpr int ASSERT_ACTION_LDWARNING = 3;
+inline constexpr int ASSERT_ACTION_LDERROR = 4;
+
+struct stack;
+// An .ASSERT left to the linker. It holds the stack itself, not its id, so
+// that it stays right when phase 4 renumbers the stacks.
+struct assertion_record {
+  stack *condition = nullptr;  // registered, is_assert set; never null
+  int32_t action = ASSERT_ACTION_LDERROR;
+  std::string message;  // empty when none
+};
+extern std::vector<assertion_record> assertion_list;
+
+// --- Data definition directives -----------------------------------------------------
 // Range of an 8-, 16- or 24-bit data item (32 bits: any value).
 bool data_value_fits(int32_t value, int bits);
 // ".<shown> expects <bits>-bit data, <value> is out of range!" when it does not fit.

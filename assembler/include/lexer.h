@@ -70,8 +70,6 @@ int substitute_braces(int capacity, char *text, int32_t *length);
 int labels_get_namespace();
 int add_namespace_to_a_label(char *name, int capacity, int use_file_namespace);
 int apply_macro_local_prefix(int for_definition, char *name, int capacity);
-// 1 while a .FUNCTION body is read: names then stay unresolved.
-extern int32_t in_function_body;
 
 // What the readers need of the innermost running macro invocation. Argument
 // fields are filled when number is 1 .. argument_count.

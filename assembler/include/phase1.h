@@ -9,7 +9,43 @@
 #include "defines.h"
 #include "hashmap.h"
 
+// --- Phase 1 line loop --------------------------------------------------------
 int phase_1();
+// Examines the token in token_buffer (reading its operands): FAILED,
+// SUCCEEDED, NOT_RECOGNISED or END_OF_SOURCE.
+int classify_token();
+// Set when -c let phase 1 go on past an error; phase 4 then fails at its end.
+extern int32_t errors_continued;
+
+// --- CP1610 instruction encoder ---------------------------------------------
+struct instruction_row {
+  const char *mnemonic;  // upper case, at most 4 characters
+  int32_t opcode;        // the base opcode; branch condition or interrupt mode
+  int32_t form;          // the operand form
+};
+inline constexpr int INSTRUCTION_ROW_COUNT = 86;
+// The rows in matching order, then the terminator row "E" with form 255.
+extern const instruction_row instruction_table[INSTRUCTION_ROW_COUNT + 1];
+// The rows whose mnemonic begins with c (either case): the first row's index
+// and their count (0 for characters that begin no mnemonic).
+void instruction_group(unsigned char c, int *first, int *count);
+
+// 1 right after SDBD, 0 after every other instruction.
+extern int32_t sdbd_pending;
+// SUCCEEDED, FAILED or NOT_RECOGNISED for the mnemonic in token_buffer.
+int encode_instruction();
+// "k<line> y<value & $FFFF> "
+void emit_word(int32_t value);
+// Operand readers on an explicit index into source_text; the index moves
+// past the operand only when one was read.
+int read_register(int32_t *cursor, int32_t *number);
+inline constexpr int OPERAND_NONE = 0;
+inline constexpr int OPERAND_VALUE = 1;
+inline constexpr int OPERAND_LABEL = 2;
+inline constexpr int OPERAND_STACK = 3;
+// *kind is one of the OPERAND_ codes; a label is copied to name_buffer
+// (MAX_NAME_LENGTH + 1 bytes), a stack id goes to *value.
+int read_value_operand(int32_t *cursor, int32_t *value, int *kind, char *name_buffer);
 
 // --- Definitions table ------------------------------------------------------
 extern hash_map *definitions_map;
@@ -37,3 +73,13 @@ extern std::vector<call_stack_entry> call_stack;
 const char *active_macro_name();
 // Above 0 while a token comes from a macro body (macro arguments expand then).
 extern int32_t macro_depth;
+
+// --- Label sizes --------------------------------------------------------------
+// The size of a named RAM section field, for the linker.
+struct label_sizeof_record {
+  std::string name;
+  int32_t size = 0;
+};
+// Oldest first, as define_label_sizeof appends them; the output files list
+// them newest first.
+extern std::vector<label_sizeof_record> label_sizeof_list;

@@ -1,4 +1,196 @@
-// Phase 1, the line loop, is not built yet: it succeeds at once.
-#include "phase1.h"
+// Phase 1: the single pass over the program text. Every token is a
+// directive, an instruction, a label, an assignment or a macro call;
+// whatever has an address goes into the data stream for the later phases.
+#include <cstring>
 
-int phase_1() { return SUCCEEDED; }
+#include "backend.h"
+#include "directives.h"
+#include "driver.h"
+#include "expressions.h"
+#include "lexer.h"
+#include "phase1.h"
+#include "source.h"
+
+int32_t errors_continued = 0;  // set by phase 1 under -c; read by phase 4
+
+namespace {
+
+// The token as read, for "Couldn't parse": handlers may overwrite token_buffer.
+char token_as_read[sizeof(token_buffer)];
+// Where the current token starts in source_text. An assignment is read again
+// from there: the token itself may differ from the text (a string definition
+// or a macro argument replaced it), so its length cannot find the start.
+int32_t token_start = 0;
+
+// The first character that get_next_token takes, from where it began.
+int32_t skip_to_token(int32_t at) {
+  while (at < source_size) {
+    char c = source_text[at];
+    if (c == ' ' || c == '\t' || c == '\n')
+      at++;
+    else if (c == '\\' && at + 1 < source_size && source_text[at + 1] == '\n')
+      at += 2;
+    else
+      break;
+  }
+  while (at < source_size && source_text[at] == ',')
+    at++;
+  return at;
+}
+
+int32_t current_line() {
+  int32_t file_id = 0;
+  int32_t line = 0;
+  current_source_position(&file_id, &line);
+  return line;
+}
+
+// No macro exists until the macro directives are built, so a call is never found.
+bool macro_exists(const char *) { return false; }
+
+int define_label(const char *label, bool had_colon) {
+  if (output_kind == OUTPUT_KIND_LIBRARY && !section_open) {
+    report_error(error_type::LOGIC_ERROR, "All labels must be inside sections when compiling a library.\n");
+    return FAILED;
+  }
+  if (std::strlen(label) > static_cast<size_t>(MAX_NAME_LENGTH - 1)) {
+    report_error(error_type::NONE, "The label \"%s\" is too long. Max label length is %d characters.\n", label,
+                 MAX_NAME_LENGTH);
+    return FAILED;
+  }
+  if (bankheader_open) {
+    report_error(error_type::LOGIC_ERROR, "BANKHEADER sections don't take labels.\n");
+    return FAILED;
+  }
+  if (!had_colon && !colonless_labels) {
+    report_error(error_type::ERROR, "Cannot process \"%s\". Syntax error?\n", label);
+    return FAILED;
+  }
+  stream_command('k', current_line());
+  stream_command_text('L', label);
+  return SUCCEEDED;
+}
+
+// -c goes on with the next line; the run still fails at the end of phase 4.
+int cannot_process(const char *token) {
+  report_error(error_type::ERROR, "Cannot process \"%s\". Syntax error?\n", token);
+  if (!continue_after_errors)
+    return FAILED;
+  while (source_cursor < source_size && source_text[source_cursor] != '\n')
+    source_cursor++;
+  if (source_cursor < source_size) {
+    source_cursor++;
+    count_line_break();
+  }
+  errors_continued = 1;
+  return SUCCEEDED;
+}
+
+int assign() {
+  source_cursor = token_start;
+  return define_assignment();
+}
+
+// A token that is no directive, no instruction and no label with a colon at
+// the start of a line: a macro call, an assignment or a label.
+int resolve_unrecognised() {
+  const int32_t length = token_length;
+  char *cut = std::strpbrk(token_buffer, ":=");
+
+  if (cut == nullptr) {
+    bool macro = macro_exists(token_buffer);
+    if (!at_line_start || macro) {
+      if (compare_next_symbol("="))
+        return assign();
+      return cannot_process(token_buffer);
+    }
+  }
+
+  at_line_start = 0;
+  const bool has_equals = std::memchr(token_buffer, '=', length) != nullptr;
+  const bool had_colon = cut != nullptr && *cut == ':';
+  const int32_t cut_at = cut == nullptr ? length : static_cast<int32_t>(cut - token_buffer);
+  if (cut_at == 0)  // ":x" or "=x": nothing to name
+    return cannot_process(token_buffer);
+  if (cut != nullptr)
+    *cut = 0;
+  if (has_equals || compare_next_symbol("="))
+    return assign();
+  if (define_label(token_buffer, had_colon) == FAILED)
+    return FAILED;
+  // "loop:nop": the instruction after the colon is read next.
+  if (cut != nullptr && cut_at + 1 < length)
+    source_cursor -= length - (cut_at + 1);
+  return SUCCEEDED;
+}
+
+}  // namespace
+
+int classify_token() {
+  if (token_buffer[0] == '.') {
+    int result = dispatch_directive();
+    if (result != NOT_A_DIRECTIVE)
+      return result;
+  }
+  // "X: = 5" at the start of a line is an assignment, which the caller makes.
+  if (token_length > 1 && token_buffer[token_length - 1] == ':' && at_line_start && !compare_next_symbol("=")) {
+    token_buffer[--token_length] = 0;
+    at_line_start = 0;
+    return define_label(token_buffer, true);
+  }
+  allow_label_address_lookup = 0;
+  return encode_instruction();
+}
+
+int phase_1() {
+  if (verbosity >= 100)
+    console_print(1, "Pass 1...\n");
+  for (slot_record &slot : slots) {
+    slot.name.clear();
+    slot.size = 0;
+  }
+  source_cursor = 0;
+  if (output_kind != OUTPUT_KIND_LIBRARY) {
+    stream_command2('B', 0, 0);
+    stream_command('O', 0);
+  }
+
+  while (true) {
+    token_start = skip_to_token(source_cursor);
+    int result = get_next_token();
+    if (result == FAILED)
+      return FAILED;
+    if (result == TOKEN_STRING) {
+      report_error(error_type::LOGIC_ERROR, "Encountered quoted string \"%s\" where no quoted string should be.\n",
+                   token_buffer);
+      return FAILED;
+    }
+    // The loader ends every text with its end marker; running out of text
+    // without one would otherwise read empty tokens for ever.
+    if (token_length == 0 && source_cursor >= source_size)
+      return FAILED;
+    if (token_length == 1 && token_buffer[0] == '\\')
+      continue;
+
+    std::memcpy(token_as_read, token_buffer, static_cast<size_t>(token_length) + 1);
+    result = classify_token();
+    allow_label_address_lookup = 1;
+
+    switch (result) {
+      case SUCCEEDED:
+        break;
+      case END_OF_SOURCE:
+        return SUCCEEDED;
+      case NOT_RECOGNISED:
+        if (resolve_unrecognised() == FAILED)
+          return FAILED;
+        break;
+      case FAILED:
+        report_error(error_type::ERROR, "Couldn't parse \"%s\".\n", token_as_read);
+        return FAILED;
+      default:
+        console_print(1, "PHASE_1: Internal error, unknown return type %d.\n", result);
+        return FAILED;
+    }
+  }
+}

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -128,18 +127,40 @@ TEST_F(TmpFiles, ExitCleanupPrintsAPendingTraceOnce) {
   EXPECT_TRUE(file_registry.empty());
 }
 
+// The fixed 24-character local time form "Www Mmm dd hh:mm:ss yyyy".
+static bool has_time_form(const std::string &text) {
+  static const std::string days = "MonTueWedThuFriSatSun";
+  static const std::string months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  static const std::string shape = "www mmm _9 99:99:99 9999";
+  if (text.size() != shape.size())
+    return false;
+  auto listed = [](const std::string &list, const std::string &word) {
+    for (size_t i = 0; i < list.size(); i += 3)
+      if (list.compare(i, 3, word) == 0)
+        return true;
+    return false;
+  };
+  for (size_t i = 0; i < shape.size(); i++) {
+    char c = text[i];
+    bool digit = c >= '0' && c <= '9';
+    if ((shape[i] == '9' && !digit) || (shape[i] == '_' && !digit && c != ' ') || (shape[i] == ' ' && c != ' ') ||
+        (shape[i] == ':' && c != ':'))
+      return false;
+  }
+  return listed(days, text.substr(0, 3)) && listed(months, text.substr(4, 3));
+}
+
 TEST_F(TmpFiles, BuiltinDefinitionsGiveTimeAndVersion) {
+  EXPECT_TRUE(has_time_form("Thu Dec 17 15:04:05 2026"));
+  EXPECT_TRUE(has_time_form("Fri Jan  2 00:00:00 2027"));
+  EXPECT_FALSE(has_time_form("Thu Dec 17 15:04:05 2026\n"));
   ASSERT_EQ(add_builtin_definitions(), SUCCEEDED);
-  const std::regex time_form("(Mon|Tue|Wed|Thu|Fri|Sat|Sun) "
-                             "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-                             "[ 123][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}");
   for (const char *name : {"ZEB_TIME", "zeb_time"}) {
     definition *def = find_definition(name);
     ASSERT_NE(def, nullptr) << name;
     EXPECT_EQ(def->kind, DEFINITION_KIND_STRING);
     std::string text(def->text, def->text_length);
-    EXPECT_EQ(text.size(), 24U) << text;
-    EXPECT_TRUE(std::regex_match(text, time_form)) << text;
+    EXPECT_TRUE(has_time_form(text)) << text;
   }
   for (const char *name : {"ZEB_VERSION", "zeb_version"}) {
     definition *def = find_definition(name);

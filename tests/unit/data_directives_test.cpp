@@ -1,6 +1,6 @@
 // The data directives, through the exact stream commands they write and the
 // messages they print. Each case is a few source lines run by a small line
-// loop that hands every directive to its handler, as the dispatcher does.
+// loop that hands every directive to the dispatcher, as phase 1 does.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,21 +18,6 @@
 #include "source.h"
 
 namespace {
-
-struct handler_row {
-  const char *name;
-  int (*handler)();
-};
-const handler_row handlers[] = {
-    {"DB", directive_db},       {"BYT", directive_db},        {"BYTE", directive_db},    {"DW", directive_dw},
-    {"WORD", directive_dw},     {"ADDR", directive_dw},       {"DL", directive_dl},      {"LONG", directive_dl},
-    {"FARADDR", directive_dl},  {"DD", directive_dd},         {"DS", directive_dsb},     {"DSB", directive_dsb},
-    {"DSW", directive_dsw},     {"DSL", directive_dsl},       {"DSD", directive_dsd},    {"HEX", directive_hex},
-    {"BITS", directive_bits},   {"ENDBITS", directive_endbits}, {"TABLE", directive_table}, {"ROW", directive_row},
-    {"DATA", directive_row},    {"ALIGN", directive_align},   {"ASC", directive_asc},    {"ASCSTR", directive_asc},
-    {"DBRND", directive_dbrnd}, {"DWRND", directive_dbrnd},   {"DBSIN", directive_dbsin}, {"DWSIN", directive_dbsin},
-    {"DBCOS", directive_dbsin}, {"DWCOS", directive_dbsin},
-};
 
 struct data_case {
   const char *source;
@@ -104,16 +89,9 @@ class DataDirectives : public ::testing::Test {
     for (;;) {
       if (get_next_token() == FAILED || token_length == 0)
         break;
-      int (*handler)() = nullptr;
-      for (const handler_row &row : handlers)
-        if (std::strcmp(row.name, directive_name) == 0 && token_buffer[0] == '.')
-          handler = row.handler;
-      if (handler == nullptr) {
-        ADD_FAILURE() << "not a data directive: " << token_buffer;
-        result = FAILED;
-        break;
-      }
-      result = handler();
+      result = dispatch_directive();
+      if (result == NOT_A_DIRECTIVE)
+        ADD_FAILURE() << "not a directive: " << token_buffer;
       if (result != SUCCEEDED)
         break;
     }

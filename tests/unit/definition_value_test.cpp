@@ -130,3 +130,26 @@ TEST_F(DefinitionValueTest, OperandErrorsArePassedOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DefinitionValueTest, CalculationsAndNegativeNumbers) {
+  load("-1,0");
+  ASSERT_EQ(parse(), NUMBER_STRING);
+  EXPECT_EQ(text_result(), std::string("\xFF\x00", 2));
+
+  load("target +1");
+  ASSERT_EQ(parse(), NUMBER_STACK);
+  EXPECT_EQ(exported, 0);
+  EXPECT_EQ(value, last_stack_id);
+  stack *s = stack_get(value, 1);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->position, 0);
+
+  load("target +1,2");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(parse(), FAILED);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "DIRECTIVE_ERROR: A computation cannot be output as a string.\n");
+}
+
+}  // namespace

@@ -41,8 +41,7 @@ class Evaluation : public ::testing::Test {
     free_definitions();
     error_trace_pending = 0;
     condition_mode = 0;
-    for (slot_record &slot : slots)
-      slot = slot_record();
+    for (slot_record &slot : slots) slot = slot_record();
   }
 
   // A stack record holding the program, at line 9 of file 1.
@@ -208,8 +207,10 @@ TEST_F(Evaluation, FailuresNameTheStacksSourceLine) {
       {{N(1), Op(OP_CLAMP)}, compute_message("Operator 49 is missing an operand.")},
       {{Op(OP_NOT)}, compute_message("Operator 15 is missing an operand.")},
       {{N(-1), Op(OP_SQRT)}, compute_message("sqrt() needs a value that is >= 0.0, -1.000000 doesn't work!")},
-      {{N(1.5), Op(OP_ACOS)}, compute_message("acos() needs a value that is [-1.0, 1.0], 1.500000 doesn't work!")},
-      {{N(-2), Op(OP_ASIN)}, compute_message("asin() needs a value that is [-1.0, 1.0], -2.000000 doesn't work!")},
+      {{N(1.5), Op(OP_ACOS)},
+       compute_message("acos() needs a value that is [-1.0, 1.0], 1.500000 doesn't work!")},
+      {{N(-2), Op(OP_ASIN)},
+       compute_message("asin() needs a value that is [-1.0, 1.0], -2.000000 doesn't work!")},
       {{T("a"), N(1), Op(OP_EQUAL)},
        compute_message("Comparison between a string \"a\" and a number doesn't work.")},
       {{N(1), Lab("here"), Op(OP_LESS)},
@@ -297,6 +298,16 @@ TEST_F(Evaluation, ReferencedStacksAreComputedAndSingleUseOnesCached) {
   restore_converted_stack_items();
   EXPECT_EQ(outer->stack_items[0].type, ITEM_KIND_STACK);
   EXPECT_EQ(outer->stack_items[0].value, inner->id);
+}
+
+TEST_F(Evaluation, AStackThatRefersToItselfIsNeverComputable) {
+  // What ".DEFINE x x+1" leaves: x names a stack whose items name x.
+  stack *s = make({Lab("x"), N(1), Op(OP_ADD)});
+  ASSERT_EQ(stack_register(s), SUCCEEDED);
+  ASSERT_EQ(add_a_new_definition("x", nullptr, DEFINITION_KIND_STACK, 0, s->id), SUCCEEDED);
+  stack *use = make({Lab("x"), N(2), Op(OP_MULTIPLY)});
+  EXPECT_EQ(resolve_items(use->stack_items, use->item_count), 0);
+  stack_delete(use);
 }
 
 }  // namespace

@@ -72,7 +72,9 @@ class Expressions : public ::testing::Test {
   }
 
   // "file:line: COMPUTE_STACK: " for the fixture's position.
-  static std::string at_line(int line) { return std::string(get_file_name(1)) + ":" + std::to_string(line) + ": "; }
+  static std::string at_line(int line) {
+    return std::string(get_file_name(1)) + ":" + std::to_string(line) + ": ";
+  }
 
   std::string text;
   char *program = nullptr;
@@ -172,8 +174,8 @@ TEST_F(Expressions, DefinitionsAndSizeMasks) {
     int32_t value;
     int32_t hint;
   } cases[] = {
-      {"x.#w", 0x2345, 2},      {"x.#b", 0x45, 1},      {"x.#l", 0x12345, 3}, {"1+x.#b", 0x46, 1},
-      {"(x+1).#b", 0x46, 1},    {"x.w+1", 0x12346, 2},  {"x*2", 0x2468A, 0},  {"x.#d+0", 0x12345, 4},
+      {"x.#w", 0x2345, 2},   {"x.#b", 0x45, 1},     {"x.#l", 0x12345, 3}, {"1+x.#b", 0x46, 1},
+      {"(x+1).#b", 0x46, 1}, {"x.w+1", 0x12346, 2}, {"x*2", 0x2468A, 0},  {"x.#d+0", 0x12345, 4},
   };
   for (const masked &c : cases) {
     size_hint = size_hint_origin = 0;
@@ -189,11 +191,8 @@ TEST_F(Expressions, DefinitionsAndSizeMasks) {
 TEST_F(Expressions, ConditionsComputeWhatDataDirectivesLeaveToTheLinker) {
   // A prefix "~" is the logical not, like "!".
   const computed_case cases[] = {
-      {"!0", SUCCEEDED, 1, 1, -1},
-      {"~0", SUCCEEDED, 1, 1, -1},
-      {"~5", SUCCEEDED, 0, 0, -1},
-      {"(~0)+1", SUCCEEDED, 2, 2, -1},
-      {"!(2-2) + 1", SUCCEEDED, 2, 2, -1},
+      {"!0", SUCCEEDED, 1, 1, -1},     {"~0", SUCCEEDED, 1, 1, -1},         {"~5", SUCCEEDED, 0, 0, -1},
+      {"(~0)+1", SUCCEEDED, 2, 2, -1}, {"!(2-2) + 1", SUCCEEDED, 2, 2, -1},
   };
   for (const computed_case &c : cases) {
     SCOPED_TRACE(c.expression);
@@ -231,12 +230,8 @@ TEST_F(Expressions, ShortFormsLeaveTheOperandToTheCaller) {
     const char *expression;
     int result;
   } cases[] = {
-      {"1 2", CALC_POSTPONED},
-      {"x", CALC_POSTPONED},
-      {"x y", CALC_POSTPONED},
-      {"--", CALC_POSTPONED},
-      {"+++", CALC_POSTPONED},
-      {"x.b", CALC_POSTPONED},
+      {"1 2", CALC_POSTPONED}, {"x", CALC_POSTPONED},   {"x y", CALC_POSTPONED},
+      {"--", CALC_POSTPONED},  {"+++", CALC_POSTPONED}, {"x.b", CALC_POSTPONED},
   };
   for (const postponed &c : cases) {
     SCOPED_TRACE(c.expression);
@@ -263,7 +258,8 @@ TEST_F(Expressions, ReportsEveryMalformedExpression) {
       {"%" + std::string(33, '1'), "INPUT_NUMBER: Too many bits in a binary value, max is 32.\n"},
       {"%102", "INPUT_NUMBER: Got '2' (50) when expected a 0 or 1.\n"},
       {"12345678901+1", "INPUT_NUMBER: Too many digits in the integer value. Max 10 is supported.\n"},
-      {"0." + std::string(25, '1'), "INPUT_NUMBER: Too many digits in the floating point value. Max 25 is supported.\n"},
+      {"0." + std::string(25, '1'),
+       "INPUT_NUMBER: Too many digits in the floating point value. Max 25 is supported.\n"},
       {"1.2.3", "INPUT_NUMBER: Syntax error.\n"},
       {"12x+1", "INPUT_NUMBER: Got 'x' (120) when expected [0-9].\n"},
       {"$12G", "INPUT_NUMBER: Got 'G' (71) when expected [0-F].\n"},
@@ -276,11 +272,13 @@ TEST_F(Expressions, ReportsEveryMalformedExpression) {
       {"7 / 0", at_line(1) + "COMPUTE_STACK: Division by zero.\n"},
       {"5 # 0", at_line(1) + "COMPUTE_STACK: Modulo by zero.\n"},
       {"5 # 0.5", at_line(1) + "COMPUTE_STACK: Modulo by zero.\n"},
-      {"\"a\" == 1", at_line(1) + "COMPUTE_STACK: Comparison between a string \"a\" and a number doesn't work.\n"},
+      {"\"a\" == 1",
+       at_line(1) + "COMPUTE_STACK: Comparison between a string \"a\" and a number doesn't work.\n"},
       {"(1*)", at_line(1) + "COMPUTE_STACK: Multiply is missing an operand.\n"},
       {"(<)", at_line(1) + "COMPUTE_STACK: Operator 13 is missing an operand.\n"},
       {"1+" + std::string(254, '('),
-       "STACK_CALCULATE: Out of stack space. Adjust MAX_STACK_CALCULATOR_ITEMS in defines.h and recompile ZEB!\n"},
+       "STACK_CALCULATE: Out of stack space. Adjust MAX_STACK_CALCULATOR_ITEMS in defines.h and recompile "
+       "ZEB!\n"},
   };
   for (const failing &c : cases) {
     SCOPED_TRACE(c.expression);

@@ -466,3 +466,75 @@ TEST_F(DefinitionOperandTest, LengthOfOtherKindsIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputNumberTest, OperatorsHandTheOperandToTheExpressionParser) {
+  const operand_case cases[] = {
+      {"1+2,r1", SUCCEEDED, 3, 3, 0, 0, "", 3},
+      {"-5", SUCCEEDED, -5, -5, 0, 0, "", 2},
+      {"(2)*3", SUCCEEDED, 6, 6, 0, 0, "", 5},
+      {"'+'", SUCCEEDED, '+', '+', 0, 0, "", 3},
+      // Two operands in a row are no calculation: the first is read here.
+      {"x 1+2", NUMBER_LABEL, 0, 0, 0, 0, "x", 2},
+      // After a blank a colon ends the check.
+      {"x :y", NUMBER_LABEL, 0, 0, 0, 0, "x", 2},
+      // Operators inside braces or strings and after a comma do not count.
+      {"\"a+b\"", NUMBER_STRING, 3, 0, 0, 0, "a+b", 5},
+      {"x,y+1", NUMBER_LABEL, 0, 0, 0, 0, "x", 1},
+  };
+  for (const operand_case &c : cases) {
+    SCOPED_TRACE(c.text);
+    SetUp();
+    load(c.text);
+    check_operand(c);
+  }
+
+  load("x+1");
+  ASSERT_EQ(input_number(), NUMBER_STACK);
+  EXPECT_EQ(source_cursor, 3);
+  stack *s = stack_get(last_stack_id, 1);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->item_count, 3);
+  EXPECT_EQ(s->stack_items[0].type, ITEM_KIND_LABEL);
+  EXPECT_STREQ(s->stack_items[0].string, "x");
+
+  float_results_wanted = 1;
+  load("1+2");
+  EXPECT_EQ(input_number(), NUMBER_FLOAT);
+  EXPECT_DOUBLE_EQ(number_double, 3);
+
+  // The check is off: the same text is a name.
+  float_results_wanted = 0;
+  input_number_expects_calculations = 0;
+  load("x+1");
+  EXPECT_EQ(input_number(), NUMBER_LABEL);
+  EXPECT_STREQ(label_text, "x+1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InputNumberTest, ErrorsReachedThroughTheSwitches) {
+  // An immediate sign with nothing behind it but the next operand.
+  input_allow_immediate = 1;
+  load("#,1");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(input_number(), FAILED);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "INPUT_NUMBER: Unexpected ','!\n");
+  input_allow_immediate = 0;
+
+  input_number_return_digits_as_string = 1;
+  load(std::string(2046, '7') + " x");
+  ASSERT_EQ(input_number(), NUMBER_STRING);
+  EXPECT_EQ(string_size, 2046);
+  load(std::string(2047, '7'));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(input_number(), FAILED);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "INPUT_NUMBER: The string is too long (max 2047 characters allowed). Please adjust MAX_NAME_LENGTH in "
+            "shared.h and recompile ZEB.\n");
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "driver.h"
+#include "expressions.h"
 #include "lexer.h"
 #include "phase1.h"
 #include "source.h"

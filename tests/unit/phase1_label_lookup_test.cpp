@@ -458,7 +458,7 @@ TEST_F(LabelLookup, AlignUsesTheRunningAddress) {
     source_cursor = 0;
     ASSERT_EQ(get_next_token(), SUCCEEDED);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(directive_align(), c.result);
+    EXPECT_EQ(dispatch_directive(), c.result);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.messages);
     EXPECT_EQ(data_stream.substr(before), c.written);
     EXPECT_EQ(current_alignment, c.alignment);

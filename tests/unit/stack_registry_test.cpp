@@ -35,8 +35,7 @@ class StackRegistry : public ::testing::Test {
 };
 
 TEST_F(StackRegistry, GrowsByWholeBlocksAndKeepsCountingIds) {
-  for (int i = 0; i < 4096; i++)
-    ASSERT_EQ(stack_create_value_stack(i), SUCCEEDED);
+  for (int i = 0; i < 4096; i++) ASSERT_EQ(stack_create_value_stack(i), SUCCEEDED);
   EXPECT_EQ(s_stack_calculations_max, 4096);
   EXPECT_EQ(last_stack_id, 4095);
 
@@ -117,8 +116,10 @@ TEST_F(StackRegistry, LookupReportsBadIdsOnlyWhenAsked) {
       {0, 1, true, ""},
       {1, 1, false, "INPUT_NUMBER: Stack calculation 1 has gone missing! Please submit a bug report!\n"},
       {1, 0, false, ""},
-      {2, 1, false, "INPUT_NUMBER: Stack calculation 2 is out of bounds [0, 2]! Please submit a bug report!\n"},
-      {-1, 1, false, "INPUT_NUMBER: Stack calculation -1 is out of bounds [0, 2]! Please submit a bug report!\n"},
+      {2, 1, false,
+       "INPUT_NUMBER: Stack calculation 2 is out of bounds [0, 2]! Please submit a bug report!\n"},
+      {-1, 1, false,
+       "INPUT_NUMBER: Stack calculation -1 is out of bounds [0, 2]! Please submit a bug report!\n"},
       {2, 0, false, ""},
   };
   for (const lookup &c : cases) {
@@ -171,8 +172,7 @@ TEST_F(StackRegistry, BackupsAreSkippedWhileSwitchedOff) {
   stack *s = stack_new(1);
   s->stack_items[0].type = ITEM_KIND_LABEL;
   allow_converted_item_backups = 0;
-  for (int i = 0; i < 100; i++)
-    EXPECT_EQ(_remember_converted_stack_item(&s->stack_items[0]), SUCCEEDED);
+  for (int i = 0; i < 100; i++) EXPECT_EQ(_remember_converted_stack_item(&s->stack_items[0]), SUCCEEDED);
   allow_converted_item_backups = 1;
   s->stack_items[0].type = ITEM_KIND_VALUE;
   restore_converted_stack_items();
@@ -181,11 +181,11 @@ TEST_F(StackRegistry, BackupsAreSkippedWhileSwitchedOff) {
 }
 
 TEST_F(StackRegistry, ReorderGivesDenseIdsTemplatesLastAndRewritesReferences) {
-  int32_t body = register_referencing({}, true);             // 0: a .FUNCTION body
-  int32_t gone = register_referencing({}, false);            // 1: deleted below
-  int32_t plain = register_referencing({}, false);           // 2
+  int32_t body = register_referencing({}, true);              // 0: a .FUNCTION body
+  int32_t gone = register_referencing({}, false);             // 1: deleted below
+  int32_t plain = register_referencing({}, false);            // 2
   int32_t user = register_referencing({body, plain}, false);  // 3
-  int32_t body2 = register_referencing({plain}, true);       // 4
+  int32_t body2 = register_referencing({plain}, true);        // 4
   int32_t last = register_referencing({user, body2}, false);  // 5
   stack_delete(stack_get(gone, 1));
 
@@ -202,7 +202,7 @@ TEST_F(StackRegistry, ReorderGivesDenseIdsTemplatesLastAndRewritesReferences) {
   map_insert(definitions_map, stack_name, &stack_def);
   map_insert(definitions_map, value_name, &value_def);
 
-  stack *by_old_id[] = {stack_get(body, 1), nullptr, stack_get(plain, 1), stack_get(user, 1),
+  stack *by_old_id[] = {stack_get(body, 1),  nullptr,           stack_get(plain, 1), stack_get(user, 1),
                         stack_get(body2, 1), stack_get(last, 1)};
   ASSERT_EQ(stacks_reorder(), SUCCEEDED);
   map_destroy(definitions_map);

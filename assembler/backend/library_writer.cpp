@@ -1,0 +1,146 @@
+// The library file (-l): relocatable sections only, with no memory map, no
+// bank-relative positions and no bytes outside sections.
+#include "backend.h"
+#include "directives.h"
+#include "driver.h"
+#include "expressions.h"
+
+namespace {
+
+void put_labels(output_bytes &out) {
+  int32_t count = 0;
+  for (const label_entry *label = labels_first; label != nullptr; label = label->next)
+    if (label->alive)
+      count++;
+  put_int32(out, count);
+  for (const label_entry *label = labels_first; label != nullptr; label = label->next) {
+    if (!label->alive)
+      continue;
+    if (label->kind != LABEL_KIND_BREAKPOINT)
+      put_text(out, label->name.c_str());
+    put_byte(out, label->kind);
+    put_int32(out, label->section_id);
+    put_int32(out, label->file_id);
+    put_int32(out, label->line);
+    put_int32(out, label->address);
+  }
+}
+
+// The BANKHEADER list has no place in a library.
+int put_references(output_bytes &out) {
+  int32_t count = 0;
+  for (const unknown_reference *reference = unknown_references_first; reference != nullptr;
+       reference = reference->next)
+    count++;
+  put_int32(out, count);
+  for (const unknown_reference *reference = unknown_references_first; reference != nullptr;
+       reference = reference->next) {
+    put_string(out, reference->name.c_str());
+    put_byte(out, reference->kind);
+    put_byte(out, reference->special);
+    put_int32(out, reference->section_id);
+    put_int32(out, reference->file_id);
+    if (!reference->section_open) {
+      console_print(0, "INTERNAL_PHASE_2: Label \"%s\" is outside all sections.\n", reference->name.c_str());
+      return FAILED;
+    }
+    if (reference->kind == REFERENCE_BITS)
+      put_byte(out, reference->bit_position);
+    if (reference->kind == REFERENCE_BITS || reference->kind == REFERENCE_NBIT)
+      put_byte(out, reference->bit_count);
+    put_int32(out, reference->line);
+    put_int32(out, reference->address);
+  }
+  return SUCCEEDED;
+}
+
+void put_stacks(output_bytes &out) {
+  int32_t count = 0;
+  for (int32_t id = 0; id < s_stack_calculations_count; id++)
+    if (stack_is_written(s_stack_calculations[id]))
+      count++;
+  put_int32(out, count);
+  for (int32_t id = 0; id < s_stack_calculations_count; id++) {
+    const stack *s = s_stack_calculations[id];
+    if (!stack_is_written(s))
+      continue;
+    put_int32(out, s->id);
+    put_byte(out, (s->relative_flag << 7) | (s->type & 0x7F));
+    put_byte(out, s->special_kind);
+    put_int32(out, s->section_id);
+    put_int32(out, s->file_id);
+    put_byte(out, s->item_count);
+    put_byte(out, s->position);
+    if (s->type == CALCULATION_BITS) {
+      put_byte(out, s->bit_offset);
+      put_byte(out, s->bit_count);
+    }
+    put_int32(out, s->address);
+    put_int32(out, s->line_number);
+    put_stack_items(out, s);
+  }
+}
+
+void put_assertions(output_bytes &out) {
+  put_int32(out, static_cast<int32_t>(assertion_list.size()));
+  for (const assertion_record &assertion : assertion_list) {
+    const stack *s = assertion.condition;
+    put_byte(out, assertion.action);
+    put_string(out, assertion.message.c_str());
+    put_int32(out, s->id);
+    put_byte(out, CALCULATION_ASSERT);
+    put_int32(out, s->section_id);
+    put_int32(out, s->file_id);
+    put_byte(out, s->item_count);
+    put_byte(out, s->position);
+    put_int32(out, s->address);
+    put_int32(out, s->line_number);
+    put_stack_items(out, s);
+  }
+}
+
+int put_sections(output_bytes &out) {
+  for (const section_record *section = sections_first; section != nullptr; section = section->next) {
+    if (!section->alive)
+      continue;
+    put_text(out, section->name.c_str());  // the type byte ends the name
+    put_byte(out, section->kind);
+    put_byte(out, section->keep ? 1 : 0);
+    put_string(out, section->name_space != nullptr ? section->name_space->name.c_str() : "");
+    put_int32(out, section->id);
+    put_int32(out, section->file_id);
+    put_int32(out, static_cast<int32_t>(section->image.size()));
+    put_int32(out, section->alignment);
+    put_int32(out, section->offset);
+    put_int32(out, section->priority);
+    put_int32(out, section->bit_window_mask);
+    put_int32(out, section->window_start);
+    put_int32(out, section->window_end);
+    out.insert(out.end(), section->image.begin(), section->image.end());
+    if (put_section_list_data(out, section) == FAILED)
+      return FAILED;
+  }
+  return SUCCEEDED;
+}
+
+}  // namespace
+
+int write_library_file() {
+  output_bytes out;
+  put_text(out, "ZEBK");
+  put_byte(out, 0x11);  // bit 4 always; bit 0: multi-byte values are big-endian
+  put_source_files(out);
+  put_exports(out);
+  put_labels(out);
+  if (put_references(out) == FAILED)
+    return FAILED;
+  put_stacks(out);
+  put_assertions(out);
+  put_label_sizes(out);
+  if (put_list_globals(out) == FAILED)
+    return FAILED;
+  put_ordering_requests(out);
+  if (put_sections(out) == FAILED)
+    return FAILED;
+  return commit_output_file(output_file_name, out);
+}

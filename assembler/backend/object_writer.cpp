@@ -1,0 +1,218 @@
+// The object file (-o): everything phase 4 could not finish, for the linker.
+#include <algorithm>
+
+#include "backend.h"
+#include "directives.h"
+#include "driver.h"
+#include "expressions.h"
+
+namespace {
+
+void put_header(output_bytes &out) {
+  put_text(out, "ZEBo");
+  put_byte(out, emptyfill);
+  put_byte(out, 0);
+  put_byte(out, 0x80);  // multi-byte values are big-endian
+  put_byte(out, 32);
+  for (int i = 0; i < 8; i++)
+    put_byte(out, 0);
+
+  put_int32(out, rom_banks);
+  put_byte(out, rom_bank_map_given ? 1 : 0);
+  if (rom_bank_map_given) {
+    for (int32_t bank = 0; bank < rom_banks; bank++)
+      put_int32(out, bank < static_cast<int32_t>(bank_sizes.size()) ? bank_sizes[bank] : 0);
+  } else {
+    put_int32(out, rom_bank_size);
+  }
+
+  // Every defined slot has a record, also one of size 0, so that the
+  // records agree with the count and slot numbers stay in step.
+  put_byte(out, slot_count);
+  for (int32_t id = 0; id < slot_count && id < MAX_SLOTS; id++) {
+    put_int32(out, slots[id].start);
+    put_int32(out, slots[id].size);
+    put_string(out, slots[id].name.c_str());
+  }
+}
+
+void put_labels(output_bytes &out) {
+  int32_t count = 0;
+  for (const label_entry *label = labels_first; label != nullptr; label = label->next)
+    if (label->alive)
+      count++;
+  put_int32(out, count);
+  for (const label_entry *label = labels_first; label != nullptr; label = label->next) {
+    if (!label->alive)
+      continue;
+    if (label->kind != LABEL_KIND_BREAKPOINT)
+      put_text(out, label->name.c_str());
+    put_byte(out, label->kind);
+    put_byte(out, label->slot);
+    put_int32(out, label->file_id);
+    put_int32(out, label->section_id);
+    put_int32(out, label->address);
+    put_int32(out, label->line);
+    put_int32(out, label->bank);
+    put_int32(out, label->base);
+  }
+}
+
+void put_reference(output_bytes &out, const unknown_reference *reference, bool bank_header) {
+  put_string(out, reference->name.c_str());
+  put_byte(out, reference->kind);
+  put_byte(out, bank_header ? 0 : reference->special);
+  put_int32(out, reference->file_id);
+  if (reference->kind == REFERENCE_BITS)
+    put_byte(out, reference->bit_position);
+  if (reference->kind == REFERENCE_BITS || reference->kind == REFERENCE_NBIT)
+    put_byte(out, reference->bit_count);
+  put_byte(out, reference->slot);
+  put_int32(out, reference->section_id);
+  put_int32(out, reference->line);
+  put_int32(out, reference->address);
+  put_int32(out, reference->bank);
+  put_int32(out, reference->base);
+}
+
+void put_references(output_bytes &out) {
+  int32_t count = 0;
+  for (const unknown_reference *list : {unknown_references_first, bankheader_references_first})
+    for (const unknown_reference *reference = list; reference != nullptr; reference = reference->next)
+      count++;
+  put_int32(out, count);
+  for (const unknown_reference *reference = unknown_references_first; reference != nullptr;
+       reference = reference->next)
+    put_reference(out, reference, false);
+  for (const unknown_reference *reference = bankheader_references_first; reference != nullptr;
+       reference = reference->next)
+    put_reference(out, reference, true);
+}
+
+void put_stacks(output_bytes &out) {
+  int32_t count = 0;
+  for (int32_t id = 0; id < s_stack_calculations_count; id++)
+    if (stack_is_written(s_stack_calculations[id]))
+      count++;
+  put_int32(out, count);
+  for (int32_t id = 0; id < s_stack_calculations_count; id++) {
+    const stack *s = s_stack_calculations[id];
+    if (!stack_is_written(s))
+      continue;
+    put_int32(out, s->id);
+    put_byte(out, (s->relative_flag << 7) | (s->type & 0x7F));
+    put_byte(out, s->special_kind);
+    put_int32(out, s->section_id);
+    put_int32(out, s->file_id);
+    put_byte(out, s->item_count);
+    put_byte(out, s->position);
+    if (s->type == CALCULATION_BITS) {
+      put_byte(out, s->bit_offset);
+      put_byte(out, s->bit_count);
+    }
+    put_byte(out, s->slot);
+    put_int32(out, s->address);
+    put_int32(out, s->line_number);
+    put_int32(out, s->bank);
+    put_int32(out, s->base);
+    put_stack_items(out, s);
+  }
+}
+
+void put_assertions(output_bytes &out) {
+  put_int32(out, static_cast<int32_t>(assertion_list.size()));
+  for (const assertion_record &assertion : assertion_list) {
+    const stack *s = assertion.condition;
+    put_byte(out, assertion.action);
+    put_string(out, assertion.message.c_str());
+    put_int32(out, s->id);
+    put_byte(out, CALCULATION_ASSERT);
+    put_int32(out, s->section_id);
+    put_int32(out, s->file_id);
+    put_byte(out, s->item_count);
+    put_byte(out, s->position);
+    put_byte(out, s->slot);
+    put_int32(out, s->address);
+    put_int32(out, s->line_number);
+    put_int32(out, s->bank);
+    put_int32(out, s->base);
+    put_stack_items(out, s);
+  }
+}
+
+// Tag 0: one block per maximal run of ROM bytes that phase 4 wrote or kept
+// for the linker (padding counts: the linker must not place anything there).
+void put_outside_blocks(output_bytes &out) {
+  int32_t size = static_cast<int32_t>(std::min(rom_image.size(), rom_usage.size()));
+  int32_t address = 0;
+  while (address < size) {
+    if (rom_usage[address] == 0) {
+      address++;
+      continue;
+    }
+    int32_t start = address;
+    while (address < size && rom_usage[address] != 0)
+      address++;
+    put_byte(out, 0);
+    put_int32(out, start);
+    put_int32(out, address - start);
+    out.insert(out.end(), rom_image.begin() + start, rom_image.begin() + address);
+  }
+}
+
+bool placed_by_linker(int32_t kind) {
+  return kind == SECTION_FREE || kind == SECTION_RAM_FREE || kind == SECTION_SEMISUPERFREE;
+}
+
+int put_sections(output_bytes &out) {
+  for (const section_record *section = sections_first; section != nullptr; section = section->next) {
+    if (!section->alive)
+      continue;
+    put_byte(out, 1);
+    put_string(out, section->name.c_str());
+    put_byte(out, section->kind);
+    put_byte(out, section->keep ? 1 : 0);
+    put_string(out, section->name_space != nullptr ? section->name_space->name.c_str() : "");
+    if (section->kind == SECTION_SEMISUPERFREE)
+      put_string(out, section->banks_list.c_str());
+    put_string(out, section->span_list.c_str());
+    put_int32(out, section->id);
+    put_byte(out, section->slot);
+    put_int32(out, section->file_id);
+    put_int32(out, placed_by_linker(section->kind) ? 0 : section->start_address);
+    put_int32(out, section->bank);
+    put_int32(out, section->base);
+    put_int32(out, static_cast<int32_t>(section->image.size()));
+    put_int32(out, section->alignment);
+    put_int32(out, section->offset);
+    put_int32(out, section->priority);
+    put_int32(out, section->bit_window_mask);
+    put_int32(out, section->window_start);
+    put_int32(out, section->window_end);
+    out.insert(out.end(), section->image.begin(), section->image.end());
+    if (put_section_list_data(out, section) == FAILED)
+      return FAILED;
+  }
+  return SUCCEEDED;
+}
+
+}  // namespace
+
+int write_object_file() {
+  output_bytes out;
+  put_header(out);
+  put_source_files(out);
+  put_exports(out);
+  put_labels(out);
+  put_references(out);
+  put_stacks(out);
+  put_assertions(out);
+  put_label_sizes(out);
+  if (put_list_globals(out) == FAILED)
+    return FAILED;
+  put_ordering_requests(out);
+  put_outside_blocks(out);
+  if (put_sections(out) == FAILED)
+    return FAILED;
+  return commit_output_file(output_file_name, out);
+}

@@ -1,0 +1,103 @@
+// The encodings of object and library files, and the step that puts a
+// finished file in place. A file is built whole in memory first, so that a
+// failure part way never leaves a partly written output behind.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "backend.h"
+#include "driver.h"
+
+void put_byte(output_bytes &out, int32_t value) { out.push_back(static_cast<uint8_t>(value & 0xFF)); }
+
+void put_int32(output_bytes &out, int32_t value) {
+  uint32_t bits = static_cast<uint32_t>(value);
+  out.push_back(static_cast<uint8_t>(bits >> 24));
+  out.push_back(static_cast<uint8_t>(bits >> 16));
+  out.push_back(static_cast<uint8_t>(bits >> 8));
+  out.push_back(static_cast<uint8_t>(bits));
+}
+
+void put_double(output_bytes &out, double value) {
+  uint64_t bits;
+  static_assert(sizeof(bits) == sizeof(value));
+  memcpy(&bits, &value, sizeof(bits));
+  for (int i = 0; i < 8; i++)
+    out.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+}
+
+void put_text(output_bytes &out, const char *text) {
+  out.insert(out.end(), text, text + strlen(text));
+}
+
+void put_string(output_bytes &out, const char *text) {
+  put_text(out, text);
+  out.push_back(0);
+}
+
+namespace {
+
+std::string directory_of(const std::string &path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos)
+    return ".";
+  if (slash == 0)
+    return "/";
+  return path.substr(0, slash);
+}
+
+// The permissions a plain create would give: those of the file being
+// replaced, or the usual ones under the current umask.
+mode_t replacement_mode(const std::string &path) {
+  struct stat existing;
+  if (stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+    return existing.st_mode & 07777;
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+bool write_all(int fd, const output_bytes &bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+int commit_output_file(const std::string &path, const output_bytes &bytes) {
+  // The temporary name sits in the output's own directory, so that the
+  // final rename never crosses file systems; it is short, so that it fits
+  // wherever the output's own name fits.
+  std::string temporary = directory_of(path) + "/.zeb-XXXXXX";
+  int fd = mkstemp(temporary.data());
+  if (fd < 0) {
+    console_print(0, "INTERNAL_PHASE_2: Error opening file \"%s\" for writing.\n", path.c_str());
+    return FAILED;
+  }
+  bool written = write_all(fd, bytes);
+  written = fchmod(fd, replacement_mode(path)) == 0 && written;
+  written = close(fd) == 0 && written;
+  if (!written) {
+    unlink(temporary.c_str());
+    console_print(0, "INTERNAL_PHASE_2: Error writing file \"%s\".\n", path.c_str());
+    return FAILED;
+  }
+  if (rename(temporary.c_str(), path.c_str()) != 0) {
+    unlink(temporary.c_str());
+    console_print(0, "INTERNAL_PHASE_2: Error opening file \"%s\" for writing.\n", path.c_str());
+    return FAILED;
+  }
+  return SUCCEEDED;
+}

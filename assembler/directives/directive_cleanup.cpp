@@ -1,0 +1,10 @@
+// What the exit clean-up frees of the directives' tables.
+#include "directive_handlers.h"
+#include "directives.h"
+
+void free_directive_state() {
+  free_sections();
+  free_namespaces();
+  free_memory_map();
+  free_directive_table();
+}

@@ -1,0 +1,96 @@
+// The directive dispatcher, and the directives it carries out itself: the
+// file markers, .ASM/.ENDASM and .M.
+#include <cstring>
+
+#include "directive_handlers.h"
+#include "directives.h"
+#include "lexer.h"
+#include "phase1.h"
+#include "source.h"
+
+namespace {
+
+// The name as written without its dot, upper-cased: built here rather than
+// taken from directive_name, since a string definition may have replaced
+// the token after the lexer filled that buffer.
+char upper_name[MAX_NAME_LENGTH + 1];
+
+void build_upper_name() {
+  int32_t length = token_length - 1;
+  if (length > MAX_NAME_LENGTH)
+    length = MAX_NAME_LENGTH;
+  for (int32_t i = 0; i < length; i++) {
+    char c = token_buffer[i + 1];
+    upper_name[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  upper_name[length < 0 ? 0 : length] = '\0';
+}
+
+}  // namespace
+
+int dispatch_directive() {
+  int result = dispatch_conditional_directive();
+  if (result != NOT_A_CONDITIONAL)
+    return result;
+  if (token_length < 2 || token_buffer[0] != '.')
+    return NOT_A_DIRECTIVE;
+  build_upper_name();
+  const directive_row *row = find_directive(upper_name);
+  if (row == nullptr)
+    return NOT_A_DIRECTIVE;
+  return row->handler(row->mode);
+}
+
+int directive_changefile(int) { return process_changefile_marker(); }
+
+int directive_e(int) { return process_end_file_marker(); }
+
+int directive_m(int) {
+  line_numbering_enabled = line_numbering_enabled ? 0 : 1;
+  return SUCCEEDED;
+}
+
+// Outside a region that .ENDASM skips, .ASM has nothing to end.
+int directive_asm(int) { return SUCCEEDED; }
+
+// Skips everything up to the matching .ASM (nested pairs counted), or up to
+// the end of the current file, whose end marker is then read as usual.
+// Nothing in between is assembled, expanded or substituted.
+int directive_endasm(int) {
+  const int32_t saved_substitution = token_substitution_enabled;
+  const int32_t saved_macro_depth = macro_depth;
+  token_substitution_enabled = 0;
+  macro_depth = 0;
+  int result = SUCCEEDED;
+  int depth = 1;
+  while (depth > 0) {
+    skip_blanks_and_line_breaks();
+    while (source_cursor < source_size && source_text[source_cursor] == ',')
+      source_cursor++;
+    const int32_t token_start = source_cursor;
+    const int read = get_next_token();
+    if (read == FAILED) {
+      result = FAILED;
+      break;
+    }
+    if (read == TOKEN_STRING)
+      continue;
+    // The loader ends every text with an end marker; this only keeps a
+    // damaged text from being read for ever.
+    if (token_length == 0 && source_cursor >= source_size)
+      break;
+    if (std::strcmp(token_buffer, ".E") == 0) {
+      source_cursor = token_start;
+      if (include_isolation_level > 0)
+        include_isolation_level--;
+      break;
+    }
+    if (compare_ignoring_case(token_buffer, ".ASM") == 0)
+      depth--;
+    else if (compare_ignoring_case(token_buffer, ".ENDASM") == 0)
+      depth++;
+  }
+  token_substitution_enabled = saved_substitution;
+  macro_depth = saved_macro_depth;
+  return result;
+}

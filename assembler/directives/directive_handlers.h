@@ -1,0 +1,71 @@
+// The directive handlers that the directive table points at. Each reads the
+// rest of its line itself; mode is the row's mode (most handlers ignore it).
+#pragma once
+
+#include <cstdint>
+
+// Carried out by the dispatcher itself.
+int directive_asm(int mode);
+int directive_endasm(int mode);
+int directive_m(int mode);
+int directive_e(int mode);
+int directive_changefile(int mode);
+
+// Memory map, banks and origins.
+int directive_memorymap(int mode);
+int directive_rombankmap(int mode);
+int directive_rombanks(int mode);
+int directive_rombanksize(int mode);
+int directive_bank(int mode);
+int directive_slot(int mode);
+int directive_org(int mode);
+int directive_orga(int mode);
+int directive_base(int mode);
+int directive_emptyfill(int mode);
+int directive_background(int mode);
+int directive_unbackground(int mode);
+
+// Sections.
+int directive_section(int mode);
+int directive_ramsection(int mode);
+int directive_ends(int mode);
+
+// Data definition directives. Aliases share a handler, which tells them apart
+// by directive_name where it must; messages quote token_buffer as written.
+int directive_db(int mode);       // .DB, .BYT, .BYTE
+int directive_dw(int mode);       // .DW, .WORD, .ADDR
+int directive_dl(int mode);       // .DL, .LONG, .FARADDR
+int directive_dd(int mode);       // .DD
+int directive_dsb(int mode);      // .DS, .DSB
+int directive_dsw(int mode);      // .DSW
+int directive_dsl(int mode);      // .DSL
+int directive_dsd(int mode);      // .DSD
+int directive_hex(int mode);      // .HEX, .HEX BLOCK ... .ENDHEX
+int directive_bits(int mode);     // .BITS
+int directive_endbits(int mode);  // .ENDBITS
+int directive_table_columns(int mode);  // .TABLE
+int directive_table_data(int mode);     // .ROW, .DATA
+int directive_align(int mode);    // .ALIGN
+int directive_asc(int mode);      // .ASC, .ASCSTR
+int directive_dbrnd(int mode);    // .DBRND, .DWRND
+int directive_dbsin(int mode);    // .DBSIN, .DWSIN, .DBCOS, .DWCOS
+
+// The rows of directives whose handlers are not built yet.
+int directive_not_yet_supported(int mode);
+void free_directive_table();
+
+// --- Operand readers that several handlers share ---------------------------
+// An integer known now into *value; any other operand reports message (a
+// fixed DIRECTIVE_ERROR text). A failing input_number has printed its own.
+int read_integer_operand(int32_t *value, const char *message);
+// A slot given by its number, its start address or its name; the slot must
+// exist (size above 0).
+int read_slot_operand(int32_t *slot_id);
+// 1 when nothing but blanks and commas stand before the end of the line.
+int at_end_of_line();
+// ".ORGA ($%.8x) is outside the current SLOT ..." for the slot given.
+void report_orga_outside_slot(int32_t address, int32_t slot_id);
+
+void free_memory_map();
+void free_sections();
+void free_namespaces();

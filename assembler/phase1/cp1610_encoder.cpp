@@ -1,0 +1,395 @@
+// CP1610 instruction encoding: finished words for what is known now, and
+// reference and calculation commands that phase 4 completes (branch
+// displacements and the split of label addresses into jump fields are its
+// work; the encoder supplies the instruction bits).
+#include <cctype>
+#include <cstring>
+
+#include "backend.h"
+#include "driver.h"
+#include "expressions.h"
+#include "lexer.h"
+#include "phase1.h"
+#include "source.h"
+
+int32_t sdbd_pending = 0;  // set by SDBD, cleared by every other instruction
+
+namespace {
+
+struct value_operand {
+  int kind;
+  int32_t value;  // the number, or the stack id of a calculation
+  char name[MAX_NAME_LENGTH + 1];
+};
+
+// The operands of the row being tried. One instruction has at most two, and
+// the encoder never runs while another instruction is half read.
+value_operand operand;
+value_operand extra_operand;
+
+int32_t current_line() {
+  int32_t file_id = 0;
+  int32_t line = 0;
+  current_source_position(&file_id, &line);
+  return line;
+}
+
+bool mnemonic_matches(const char *mnemonic) {
+  int compared = token_length < 8 ? token_length : 8;
+  for (int i = 0; i < compared; i++)
+    if (std::toupper(static_cast<unsigned char>(token_buffer[i])) != mnemonic[i])
+      return false;
+  return true;
+}
+
+// A speculative parse that did not fit leaves no calculations behind.
+void discard_stacks_from(int32_t count) {
+  for (int32_t id = count; id < s_stack_calculations_count; id++) {
+    stack *s = stack_get(id, 0);
+    if (s != nullptr)
+      stack_delete(s);
+  }
+  s_stack_calculations_count = count;
+}
+
+int read_register_in(int32_t *cursor, int32_t low, int32_t high, int32_t *number) {
+  if (read_register(cursor, number) == FAILED)
+    return FAILED;
+  return *number >= low && *number <= high ? SUCCEEDED : FAILED;
+}
+
+int read_value(int32_t *cursor, value_operand *into) {
+  return read_value_operand(cursor, &into->value, &into->kind, into->name);
+}
+
+bool is_constant(const value_operand &v, int32_t low, int32_t high) {
+  return v.kind == OPERAND_VALUE && v.value >= low && v.value <= high;
+}
+
+void emit_line() { stream_command('k', current_line()); }
+
+// A value that does not fit a word address is an error, not a mismatch.
+int check_address(const value_operand &v) {
+  if (v.kind == OPERAND_VALUE && static_cast<uint32_t>(v.value) > 0xFFFF) {
+    report_error(error_type::INPUT_NUMBER, "Out of 16-bit CP1610 address range.\n");
+    return FAILED;
+  }
+  return SUCCEEDED;
+}
+
+void emit_address_word(const value_operand &v) {
+  if (v.kind == OPERAND_VALUE) {
+    emit_word(v.value);
+  } else if (v.kind == OPERAND_LABEL) {
+    emit_line();
+    stream_command_text('F', v.name);
+  } else {
+    emit_line();
+    stream_command('{', v.value);
+  }
+}
+
+bool stack_holds_label(int32_t id) {
+  stack *s = stack_get(id, 1);
+  if (s == nullptr)
+    return false;
+  for (int32_t i = 0; i < s->item_count; i++)
+    if (s->stack_items[i].type == ITEM_KIND_LABEL)
+      return true;
+  return false;
+}
+
+// Bit 6 of the control byte tells phase 4 that the target is a plain number.
+int emit_branch(int32_t condition, const value_operand &v) {
+  int32_t bits = condition & 31;
+  if (v.kind == OPERAND_LABEL) {
+    emit_line();
+    stream_command_int_text('(', bits, v.name);
+    return SUCCEEDED;
+  }
+  int32_t id = v.value;
+  if (v.kind == OPERAND_VALUE) {
+    if (stack_create_value_stack(v.value) == FAILED)
+      return FAILED;
+    id = last_stack_id;
+  } else if (stack_holds_label(id)) {
+    emit_line();
+    stream_command2(')', bits, id);
+    return SUCCEEDED;
+  }
+  emit_line();
+  stream_command2(')', bits + 64, id);
+  return SUCCEEDED;
+}
+
+int emit_jump(int32_t register_field, int32_t interrupt_mode, const value_operand &v) {
+  if (check_address(v) == FAILED)
+    return FAILED;
+  emit_word(0x004);
+  if (v.kind == OPERAND_VALUE) {
+    emit_word(((v.value >> 8) & 0xFC) | (register_field << 8) | interrupt_mode);
+    emit_word(v.value & 0x3FF);
+    return SUCCEEDED;
+  }
+  int32_t control = 128 + ((register_field << 2) & 15) + interrupt_mode;
+  emit_line();
+  if (v.kind == OPERAND_LABEL)
+    stream_command_int_text('(', control, v.name);
+  else
+    stream_command2(')', control, v.value);
+  return SUCCEEDED;
+}
+
+int emit_immediate(int32_t word, const value_operand &v) {
+  if (sdbd_pending) {
+    if (v.kind != OPERAND_VALUE) {
+      report_error(error_type::ERROR, "SDBD immediates must be constants.\n");
+      return FAILED;
+    }
+    if (v.value < -32768 || v.value > 65535) {
+      report_error(error_type::INPUT_NUMBER, "Out of 16-bit range.\n");
+      return FAILED;
+    }
+    emit_word(word);
+    emit_word(v.value & 0xFF);
+    emit_word((v.value >> 8) & 0xFF);
+    return SUCCEEDED;
+  }
+  if (check_address(v) == FAILED)
+    return FAILED;
+  emit_word(word);
+  emit_address_word(v);
+  return SUCCEEDED;
+}
+
+// Each form parses its operands from the cursor behind the token and writes
+// nothing unless they all fit; NOT_RECOGNISED sends the matcher to the next row.
+int encode_form(const instruction_row &row) {
+  const int32_t a = row.opcode;
+  const bool stores = a == 0x240;  // MVO, MVO@ and MVOI put the register first
+  int32_t c = source_cursor;
+  int32_t r = 0;
+  int32_t s = 0;
+  int32_t n = 0;
+
+  switch (row.form) {
+    case 0:
+      if (finish_operands_at(c)) {
+        emit_word(a);
+        return SUCCEEDED;
+      }
+      if (std::strcmp(row.mnemonic, "SIN") != 0)
+        return NOT_RECOGNISED;
+      comma_at(&c);
+      if (read_value(&c, &operand) == FAILED || !is_constant(operand, 2, 2) || !finish_operands_at(c))
+        return NOT_RECOGNISED;
+      emit_word(0x037);
+      return SUCCEEDED;
+
+    case 1:
+    case 2:
+      if (read_register_in(&c, 0, row.form == 1 ? 7 : 3, &r) == FAILED || !finish_operands_at(c))
+        return NOT_RECOGNISED;
+      emit_word(a + r);
+      return SUCCEEDED;
+
+    case 3:
+      if (read_register_in(&c, 0, 3, &r) == FAILED)
+        return NOT_RECOGNISED;
+      n = 1;
+      if (comma_at(&c)) {
+        if (read_value(&c, &operand) == FAILED || !is_constant(operand, 1, 2))
+          return NOT_RECOGNISED;
+        n = operand.value;
+      }
+      if (!finish_operands_at(c))
+        return NOT_RECOGNISED;
+      emit_word(a + r + (n == 2 ? 4 : 0));
+      return SUCCEEDED;
+
+    case 4:
+      if (read_register(&c, &s) == FAILED || !comma_at(&c) || read_register(&c, &r) == FAILED ||
+          !finish_operands_at(c))
+        return NOT_RECOGNISED;
+      emit_word(a + r + 8 * s);
+      return SUCCEEDED;
+
+    case 5:
+      if (a == 0x008 && finish_operands_at(c)) {  // NOPP alone
+        emit_word(0x208);
+        emit_word(0x000);
+        return SUCCEEDED;
+      }
+      if (read_value(&c, &operand) == FAILED || !finish_operands_at(c))
+        return NOT_RECOGNISED;
+      return emit_branch(a, operand);
+
+    case 6:
+      if (read_value(&c, &extra_operand) == FAILED || !is_constant(extra_operand, 0, 15) || !comma_at(&c) ||
+          read_value(&c, &operand) == FAILED || !finish_operands_at(c))
+        return NOT_RECOGNISED;
+      return emit_branch((extra_operand.value & 15) + 16, operand);
+
+    case 7:
+      if (read_value(&c, &operand) == FAILED || !finish_operands_at(c))
+        return NOT_RECOGNISED;
+      return emit_jump(3, a, operand);
+
+    case 8:
+      if (std::strcmp(row.mnemonic, "CALL") == 0) {
+        r = 5;
+      } else if (read_register_in(&c, 4, 6, &r) == FAILED || !comma_at(&c)) {
+        return NOT_RECOGNISED;
+      }
+      if (read_value(&c, &operand) == FAILED || !finish_operands_at(c))
+        return NOT_RECOGNISED;
+      return emit_jump(r - 4, a, operand);
+
+    case 9:
+    case 11:
+      if (stores) {
+        if (read_register(&c, &r) == FAILED || !comma_at(&c) || read_value(&c, &operand) == FAILED)
+          return NOT_RECOGNISED;
+      } else if (read_value(&c, &operand) == FAILED || !comma_at(&c) || read_register(&c, &r) == FAILED) {
+        return NOT_RECOGNISED;
+      }
+      if (!finish_operands_at(c))
+        return NOT_RECOGNISED;
+      if (row.form == 11)
+        return emit_immediate(a + r + 56, operand);
+      if (check_address(operand) == FAILED)
+        return FAILED;
+      emit_word(a + r);
+      emit_address_word(operand);
+      return SUCCEEDED;
+
+    case 10: {
+      int32_t m = 0;
+      bool fits = stores ? read_register(&c, &r) && comma_at(&c) && read_register_in(&c, 1, 6, &m)
+                         : read_register_in(&c, 1, 6, &m) && comma_at(&c) && read_register(&c, &r);
+      if (!fits || !finish_operands_at(c))
+        return NOT_RECOGNISED;
+      emit_word(a + r + 8 * m);
+      return SUCCEEDED;
+    }
+
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+      if (read_register(&c, &r) == FAILED || !finish_operands_at(c))
+        return NOT_RECOGNISED;
+      switch (row.form) {
+        case 12:
+          emit_word(0x087 + 8 * r);
+          break;
+        case 13:
+          emit_word(0x080 + 9 * r);
+          break;
+        case 14:
+          emit_word(0x1C0 + 9 * r);
+          break;
+        case 15:
+          emit_word(0x270 + r);
+          break;
+        default:
+          emit_word(0x2B0 + r);
+          break;
+      }
+      return SUCCEEDED;
+
+    default:
+      return NOT_RECOGNISED;
+  }
+}
+
+}  // namespace
+
+void emit_word(int32_t value) {
+  emit_line();
+  stream_command('y', value & 0xFFFF);
+}
+
+int read_register(int32_t *cursor, int32_t *number) {
+  int32_t c = skip_blanks_at(*cursor);
+  if (c + 1 >= source_size)
+    return FAILED;
+  int first = std::toupper(static_cast<unsigned char>(source_text[c]));
+  int second = std::toupper(static_cast<unsigned char>(source_text[c + 1]));
+  int32_t found = -1;
+  if (first == 'R' && second >= '0' && second <= '7')
+    found = second - '0';
+  else if (first == 'S' && second == 'P')
+    found = 6;
+  else if (first == 'P' && second == 'C')
+    found = 7;
+  if (found < 0)
+    return FAILED;
+  // "R1_loop" and "PC2" are names.
+  unsigned char after = c + 2 < source_size ? static_cast<unsigned char>(source_text[c + 2]) : 0;
+  if (std::isalnum(after) || after == '_')
+    return FAILED;
+  *number = found;
+  *cursor = c + 2;
+  return SUCCEEDED;
+}
+
+int read_value_operand(int32_t *cursor, int32_t *value, int *kind, char *name_buffer) {
+  *kind = OPERAND_NONE;
+  int32_t c = skip_blanks_at(*cursor);
+  if (c < source_size && source_text[c] == '#')
+    c++;
+  // No operand begins with a lone "=": "A = 1" is an assignment, and its
+  // value must not be read as an instruction operand on the way there.
+  if (c >= source_size || source_text[c] == '=')
+    return FAILED;
+  int32_t saved_cursor = source_cursor;
+  source_cursor = c;
+  int result = input_number();
+  c = source_cursor;
+  source_cursor = saved_cursor;
+  switch (result) {
+    case SUCCEEDED:
+      *kind = OPERAND_VALUE;
+      *value = number_value;
+      break;
+    case NUMBER_LABEL:
+      *kind = OPERAND_LABEL;
+      {
+        size_t length = strnlen(label_text, MAX_NAME_LENGTH);
+        std::memcpy(name_buffer, label_text, length);
+        name_buffer[length] = 0;
+      }
+      break;
+    case NUMBER_STACK:
+      *kind = OPERAND_STACK;
+      *value = last_stack_id;
+      break;
+    default:
+      return FAILED;
+  }
+  *cursor = c;
+  return SUCCEEDED;
+}
+
+int encode_instruction() {
+  int first = 0;
+  int count = 0;
+  instruction_group(static_cast<unsigned char>(token_buffer[0]), &first, &count);
+  for (int i = first; i < first + count; i++) {
+    const instruction_row &row = instruction_table[i];
+    if (!mnemonic_matches(row.mnemonic))
+      continue;
+    int32_t stacks_before = s_stack_calculations_count;
+    int result = encode_form(row);
+    if (result == NOT_RECOGNISED) {
+      discard_stacks_from(stacks_before);
+      continue;
+    }
+    if (result == SUCCEEDED)
+      sdbd_pending = std::strcmp(row.mnemonic, "SDBD") == 0 ? 1 : 0;
+    return result;
+  }
+  return NOT_RECOGNISED;
+}

@@ -1,0 +1,1 @@
+.BACKGROUND "background.bin"

@@ -1,0 +1,3 @@
+.ROMBANKSIZE $1000
+.ROMBANKS 4
+.BACKGROUND "background.bin"

@@ -1,0 +1,1 @@
+.ArrayDef x 4

@@ -1,0 +1,2 @@
+.EMPTYFILL $AA
+.emptyfill $aa

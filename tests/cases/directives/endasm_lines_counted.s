@@ -1,0 +1,5 @@
+.ENDASM
+
+skipped
+.ASM
+.ORG x

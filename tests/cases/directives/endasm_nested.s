@@ -1,0 +1,7 @@
+.ENDASM
+.ENDASM
+not assembled at all
+.ASM
+!! neither this
+.ASM
+.ORG 0

@@ -1,0 +1,4 @@
+.ENDASM
+".ASM" still skipped
+.asm
+.ORG $10

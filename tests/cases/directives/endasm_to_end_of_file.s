@@ -1,0 +1,3 @@
+.ORG 0
+.ENDASM
+skipped to the end ))) {

@@ -1,0 +1,5 @@
+.memorymap
+slotsize $100
+defaultslot 0
+slot 0 start 0 size $100 name "A"
+.endme

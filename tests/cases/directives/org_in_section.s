@@ -1,0 +1,2 @@
+.SECTION "code"
+.ORG 0

@@ -1,0 +1,2 @@
+.SECTION "code"
+.ORGA 0

@@ -1,0 +1,2 @@
+.RAMSECTION "A" ALIGN a
+.ENDS

@@ -1,0 +1,2 @@
+.RAMSECTION "A" BANK b
+.ENDS

@@ -1,0 +1,3 @@
+.RAMSECTION "A"
+counter db
+.ENDS

@@ -1,0 +1,2 @@
+.SECTION "A"
+.RAMSECTION "B"

@@ -1,0 +1,2 @@
+.RAMSECTION "A" ORG 0
+.ENDS

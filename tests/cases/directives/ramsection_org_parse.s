@@ -1,0 +1,2 @@
+.RAMSECTION "A" ORG o
+.ENDS

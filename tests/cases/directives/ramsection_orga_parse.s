@@ -1,0 +1,2 @@
+.RAMSECTION "A" ORGA o
+.ENDS

@@ -1,0 +1,1 @@
+.ROMBANKS 2

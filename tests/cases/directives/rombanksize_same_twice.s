@@ -1,0 +1,2 @@
+.ROMBANKSIZE $400
+.banksize $400

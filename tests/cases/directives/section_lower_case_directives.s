@@ -1,0 +1,4 @@
+.Section "A"
+.eNdS
+.ramsection "B"
+.ends

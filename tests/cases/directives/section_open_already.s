@@ -1,0 +1,2 @@
+.SECTION "A"
+.SECTION "B"

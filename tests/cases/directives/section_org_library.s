@@ -1,0 +1,1 @@
+.SECTION "A" ORG 0

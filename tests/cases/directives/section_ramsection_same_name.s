@@ -1,0 +1,3 @@
+.RAMSECTION "A"
+.ENDS
+.SECTION "A"

@@ -1,0 +1,1 @@
+.SECTION "A" SIZE s

@@ -1,0 +1,1 @@
+.SECTION "A" SLOT 0

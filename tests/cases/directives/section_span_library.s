@@ -1,0 +1,1 @@
+.SECTION "A" SPAN 1-2

@@ -1,0 +1,3 @@
+.SECTION "A"
+.ENDS
+.SECTION "A"

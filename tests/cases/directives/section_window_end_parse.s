@@ -1,0 +1,1 @@
+.SECTION "A" WINDOW 0 e

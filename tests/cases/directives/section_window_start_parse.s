@@ -1,0 +1,1 @@
+.SECTION "A" WINDOW s $100

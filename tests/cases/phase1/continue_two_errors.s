@@ -1,0 +1,5 @@
+loop:
+ X 5
+ nop
+ Y 6
+ nop

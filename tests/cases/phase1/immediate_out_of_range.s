@@ -1,0 +1,2 @@
+ MVII #$FFFF, R0
+ MVII #-1, R0

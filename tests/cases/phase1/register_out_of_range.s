@@ -1,0 +1,2 @@
+ SLL R3
+ SLL R4

@@ -1,0 +1,1 @@
+zeb_version = 1

@@ -1,0 +1,2 @@
+ SDBD
+ MVII #label, R1

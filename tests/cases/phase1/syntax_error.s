@@ -1,0 +1,3 @@
+start:
+ nop
+ X 5
