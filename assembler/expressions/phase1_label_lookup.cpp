@@ -24,7 +24,8 @@ constexpr int PARENT_LEVELS = 10;
 struct parser_state {
   bool started = false;
   stream_cursor cursor;
-  int32_t saved_address = 0;  // P/p and the return from a section
+  int32_t saved_address = 0;   // P/p
+  int32_t return_address = 0;  // where the open section began
   int32_t saved_base = -1;
   bool base_saved = false;  // a section replaced the base
   int32_t file_id = 0;
@@ -121,7 +122,8 @@ int record_label(const char *read_name) {
   return SUCCEEDED;
 }
 
-// .BITS accounting, the same as phase 3's.
+// .BITS accounting, the same as phase 3's: a field that completes bytes
+// spills its remaining bits into the next byte, as phase 4 packs them.
 void count_bits(int32_t width) {
   int32_t &address = data_stream_parser_position.address;
   if (width == 999) {
@@ -136,8 +138,6 @@ void count_bits(int32_t width) {
     address += bytes;
     state.pending_bits -= 8 * bytes;
   }
-  if (width == 8)
-    state.pending_bits = 0;
 }
 
 int structure_field(int32_t offset_or_size, int32_t marker) {
@@ -162,9 +162,11 @@ int structure_field(int32_t offset_or_size, int32_t marker) {
   return SUCCEEDED;
 }
 
-int enter_section(int32_t id) {
+// The start rule is phase 3's: FREE kinds at 0, else a start address that
+// is fixed (an "A" address or an ORG option), else the running address.
+int enter_section(int32_t id, int32_t given_address) {
   data_stream_position &at = data_stream_parser_position;
-  state.saved_address = at.address;
+  state.return_address = at.address;
   section_record *section = find_section_by_id(id);
   if (section == nullptr) {
     report_error(error_type::ERROR, "Section with ID \"%d\" has gone missing! Please submit a bug report!\n", id);
@@ -180,9 +182,14 @@ int enter_section(int32_t id) {
     start = 0;
   else if (section->start_address >= 0)
     start = section->start_address;
+  else if (given_address >= 0)
+    start = given_address;
+  else if (section->origin != -1)
+    start = section->origin;
   else
     start = at.address;
   section->phase1_start = start;
+  section->phase1_start_recorded = 1;
   at.address = start;
   at.section_id = id;
   at.section = section;
@@ -196,7 +203,7 @@ void leave_section() {
     return;
   int32_t size = at.address - section->phase1_start;
   section->phase1_size = size;
-  at.address = state.saved_address + (section->advance_origin ? size : 0);
+  at.address = state.return_address + (section->advance_origin ? size : 0);
   if (state.base_saved) {
     at.base = state.saved_base;
     state.base_saved = false;
@@ -271,8 +278,10 @@ int apply_command(const stream_record &r) {
       return SUCCEEDED;
     case 'e':
       return structure_field(r.numbers[0], r.numbers[1]);
-    case 'S': case 'A':
-      return enter_section(r.numbers[0]);
+    case 'S':
+      return enter_section(r.numbers[0], -1);
+    case 'A':
+      return enter_section(r.numbers[0], r.numbers[1]);
     case 's':
       leave_section();
       return SUCCEEDED;

@@ -163,7 +163,7 @@ TEST_F(MemoryMapTest, BankAndSlotBecomeCurrent) {
   EXPECT_EQ(current_slot, 0);
 }
 
-// Negative values are written $FFFFFFFF here: a "-" would make an expression.
+// $FFFFFFFF is -1 as a 32-bit value.
 TEST_F(MemoryMapTest, EmptyfillKeepsItsFirstValue) {
   ASSERT_EQ(run(".EMPTYFILL 255\n.EMPTYFILL 255"), SUCCEEDED) << messages;
   EXPECT_EQ(emptyfill, 255);

@@ -156,6 +156,8 @@ TEST_F(LabelLookup, BitFieldsCountWholeBytes) {
       {"+32 a1 ", 4},
       {"+32 a1 +1 a0 ", 5},
       {"+4 a1 +12 a1 +999 d0 ", 3},
+      // 4 + 8 + 4 bits fill two bytes: an 8-bit field after pending bits spills over.
+      {"+4 a1 +8 a1 +4 a1 ", 2},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.commands);

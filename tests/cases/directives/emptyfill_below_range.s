@@ -1,0 +1,1 @@
+.EMPTYFILL -129

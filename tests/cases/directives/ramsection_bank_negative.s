@@ -1,0 +1,2 @@
+.RAMSECTION "A" BANK -1
+.ENDS

@@ -1,0 +1,1 @@
+.ROMBANKSIZE -1

@@ -1,0 +1,1 @@
+.SECTION "A" ALIGN 0

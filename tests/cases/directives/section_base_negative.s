@@ -1,0 +1,1 @@
+.SECTION "A" BASE -1
