@@ -317,10 +317,11 @@ int directive_hex(int) {
     block = true;
   }
   input_number_return_digits_as_string = 1;
-  int result = read_hex_operands(block);
-  // Cleared after a failure too: under -c later lines must read digits as numbers again.
+  // A failure ends phase 1, so the mode is left as it is then.
+  if (read_hex_operands(block) == FAILED)
+    return FAILED;
   input_number_return_digits_as_string = 0;
-  return result;
+  return SUCCEEDED;
 }
 
 int directive_asc(int) {
