@@ -111,7 +111,8 @@ int record_label(const char *read_name) {
   }
 
   const data_stream_position &at = data_stream_parser_position;
-  items.push_back(data_stream_item{std::move(name), at.address, at.section_id, at.bank, at.slot, at.base});
+  items.push_back(
+      data_stream_item{std::move(name), at.address, at.section_id, at.section, at.bank, at.slot, at.base});
   data_stream_item &item = items.back();
   if (map_insert(label_map, item.name.c_str(), &item) != 0) {
     console_print(0, "data_stream_parser_parse(): Out of memory error while trying to insert label \"%s\" into a hashmap.\n",
@@ -167,7 +168,9 @@ int structure_field(int32_t offset_or_size, int32_t marker) {
 int enter_section(int32_t id, int32_t given_address) {
   data_stream_position &at = data_stream_parser_position;
   state.return_address = at.address;
-  section_record *section = find_section_by_id(id);
+  // The section opened last is nearly always the one just written.
+  section_record *section =
+      sections_last != nullptr && sections_last->id == id ? sections_last : find_section_by_id(id);
   if (section == nullptr) {
     report_error(error_type::ERROR, "Section with ID \"%d\" has gone missing! Please submit a bug report!\n", id);
     return FAILED;
@@ -376,7 +379,7 @@ int find_label_property(stack_item *item, int want_bank, int want_base, int want
   int32_t value = 0;
   bool found = true;
   if (label->section_id >= 0) {
-    const section_record *section = find_section_by_id(label->section_id);
+    const section_record *section = label->section;
     found = section != nullptr;
     if (found) {
       bank = section->bank;
