@@ -155,9 +155,53 @@ extern unknown_reference *unknown_references_last;
 extern unknown_reference *bankheader_references_first;
 extern unknown_reference *bankheader_references_last;
 
+// --- Label names shared by phases 3 and 4 ------------------------------------
+// Anonymous names ("__", "_b", "-", "+++", "x", "aaa:x" ...) stay out of the
+// label maps and get no namespace.
+int is_anonymous_label(const char *name);
+// Number of leading '@' characters, at most 10.
+int child_label_level(const char *name);
+
+struct macro_record;
+// One macro invocation's label context: the parents of child labels per
+// nesting level and the macro whose local or unnamed labels it isolates.
+struct label_context {
+  label_entry *parents[10] = {};
+  const macro_record *macro = nullptr;  // none for the outermost context
+  int32_t counter = 0;
+  label_context *enclosing = nullptr;
+};
+// The innermost context; the outermost one always exists.
+extern label_context *current_label_context;
+// Back to the outermost context (parents cleared) and the counter to 0.
+void reset_label_contexts();
+int push_label_context(const macro_record *macro);
+void pop_label_context();
+
+// The child-label step: with n leading '@', the nearest parent below level n
+// gives the prefix. *was_child tells whether a parent was found. FAILED after
+// the MANGLE_LABEL message (file and line for the message).
+int mangle_label(std::string *name, label_entry *const parents[10], int *was_child, int32_t file_id, int32_t line);
+// "namespace.name"; FAILED after the ADD_NAMESPACE message.
+int add_namespace(std::string *name, const std::string &name_space, int32_t file_id, int32_t line);
+// Appends ":<source>_<macro>_<counter>" when the innermost context isolates
+// this kind of name; FAILED after the message about the buffer.
+int add_label_context(std::string *name, int32_t file_id, int32_t line);
+
+// --- Phase 3 -----------------------------------------------------------------
+// List-file items counted outside sections (inside, each section counts its own).
+extern int32_t global_list_items;
+
 // --- Phase 4 -------------------------------------------------------------------
 // Size of the description buffer of the current write.
 inline constexpr int DESCRIPTION_BUFFER_SIZE = 7165;
+// The text of the current write ("file:line: Writing a byte"), printed under
+// a failing bound check.
+extern char description_buffer[DESCRIPTION_BUFFER_SIZE];
+
+// One byte at the output position / one byte reserved for the linker.
+int mem_insert(int32_t byte);
+int mem_insert_padding();
 
 // Output writers, called at the end of phase 4 unless dry_run. They read the
 // label list, both reference lists, the sections (alive, kind, start_address,

@@ -103,6 +103,7 @@ struct section_record {
   int32_t priority = 0;
   int32_t origin = -1;
   int32_t phase1_start = -1;  // where the section began, as phase 1 re-read the stream
+  int32_t phase1_start_recorded = 0;  // 1 once the phase 1 label lookup has set phase1_start
   int32_t keep = 0;
   int32_t bank = -1;
   int32_t base = -1;
@@ -151,6 +152,36 @@ extern int32_t saved_base;             // -1 when nothing is saved
 extern placement_link *placement_links;
 
 section_record *find_section_by_id(int32_t id);
+
+// --- Conditional assembly -------------------------------------------------------------
+// Depth of the .IF stack (0 .. 255); phase 2 reports a depth left open.
+extern int32_t if_depth;
+
+// --- Macros ------------------------------------------------------------------------------
+// One per .MACRO, in definition order; phases 3 and 4 find them by id for
+// the label contexts of the "i"/"I" stream commands.
+struct macro_record {
+  std::string name;
+  int32_t id = 0;
+  int32_t file_id = 0;
+  int32_t isolate_local = 0;    // ISOLATED or ISOLATELOCAL
+  int32_t isolate_unnamed = 0;  // ISOLATED or ISOLATEUNNAMED
+  int32_t child_labels = 0;     // CHILDLABELS
+  macro_record *next = nullptr;
+};
+extern macro_record *macros_first;
+macro_record *find_macro_by_id(int32_t id);
+
+// --- Blocks ----------------------------------------------------------------------------
+// One per .BLOCK, newest first; the "g%d " stream command names the id.
+struct block_record {
+  std::string name;
+  int32_t id = 0;
+  block_record *next = nullptr;
+};
+extern block_record *blocks_newest;
+extern int32_t open_block_count;
+block_record *find_block_by_id(int32_t id);
 
 // Whether saved_base holds the base that a BASE option replaced.
 extern int32_t base_saved;

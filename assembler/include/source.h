@@ -66,3 +66,12 @@ void free_source_tables();
 // the .E handler returns END_OF_SOURCE when the main file has ended.
 int process_changefile_marker();
 int process_end_file_marker();
+
+// --- Binary includes ------------------------------------------------------------
+// The files .INCBIN read, in first-use order; the position is the binary id
+// that the "D" stream command names. Phase 4 copies bytes from data.
+struct incbin_record {
+  std::string name;
+  std::vector<uint8_t> data;
+};
+extern std::vector<incbin_record> incbin_files;

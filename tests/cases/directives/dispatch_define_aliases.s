@@ -2,3 +2,7 @@
 .Def B 2
 .equ C 3
 .ORG C
+
+; the ROM banks that every object needs
+.ROMBANKSIZE $100
+.ROMBANKS 1

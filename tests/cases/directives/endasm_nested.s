@@ -5,3 +5,7 @@ not assembled at all
 !! neither this
 .ASM
 .ORG 0
+
+; the ROM banks that every object needs
+.ROMBANKSIZE $100
+.ROMBANKS 1

@@ -4,3 +4,7 @@
 .ENDS
 .SECTION "C" AUTOPRIORITY
 .ENDS
+
+; the ROM banks that every object needs
+.ROMBANKSIZE $100
+.ROMBANKS 1

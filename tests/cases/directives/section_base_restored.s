@@ -3,3 +3,7 @@
 .ENDS
 .RAMSECTION "B" BASE 3
 .ENDS
+
+; the ROM banks that every object needs
+.ROMBANKSIZE $100
+.ROMBANKS 1

@@ -2,3 +2,7 @@
 .ENDS
 .RAMSECTION "B"
 .ENDS
+
+; the ROM banks that every object needs
+.ROMBANKSIZE $100
+.ROMBANKS 1

@@ -7,3 +7,7 @@ SLOT 2 $1
 .ENDME
 .SLOT 1
 .ORGA $30
+
+; the ROM banks that every object needs
+.ROMBANKSIZE $100
+.ROMBANKS 1

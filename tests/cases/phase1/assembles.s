@@ -14,3 +14,12 @@ R1_loop: B R1_loop
  SIN 2
  MVO R2, Z
  JSRE R4, $FFFF
+
+; the memory map and the ROM banks that every object needs
+ .MEMORYMAP
+ SLOTSIZE $1000
+ DEFAULTSLOT 0
+ SLOT 0 $5000
+ .ENDME
+ .ROMBANKSIZE $1000
+ .ROMBANKS 1

@@ -1,0 +1,10 @@
+; A branch whose padding runs past the end of its bank.
+        .MEMORYMAP
+        SLOTSIZE $100
+        DEFAULTSLOT 0
+        SLOT 0 $5000
+        .ENDME
+        .ROMBANKSIZE $100
+        .ROMBANKS 1
+        .ORG $FE
+here:   B       here

@@ -1,0 +1,15 @@
+; An empty section is dropped with its labels; -v1 notes it.
+        .MEMORYMAP
+        SLOTSIZE $100
+        DEFAULTSLOT 0
+        SLOT 0 $5000
+        .ENDME
+        .ROMBANKSIZE $100
+        .ROMBANKS 1
+        .SECTION "EMPTY" FREE APPENDTO "FULL"
+nothing:
+        .ENDS
+        .SECTION "FULL" FREE
+something:
+        NOP
+        .ENDS

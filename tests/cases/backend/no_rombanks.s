@@ -1,0 +1,4 @@
+; An object needs its ROM banks.
+        .SECTION "CODE" FREE
+        NOP
+        .ENDS
