@@ -26,13 +26,10 @@ void put_double(output_bytes &out, double value) {
   uint64_t bits;
   static_assert(sizeof(bits) == sizeof(value));
   memcpy(&bits, &value, sizeof(bits));
-  for (int i = 0; i < 8; i++)
-    out.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+  for (int i = 0; i < 8; i++) out.push_back(static_cast<uint8_t>(bits >> (8 * i)));
 }
 
-void put_text(output_bytes &out, const char *text) {
-  out.insert(out.end(), text, text + strlen(text));
-}
+void put_text(output_bytes &out, const char *text) { out.insert(out.end(), text, text + strlen(text)); }
 
 void put_string(output_bytes &out, const char *text) {
   put_text(out, text);

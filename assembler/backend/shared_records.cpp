@@ -37,8 +37,9 @@ void put_exports(output_bytes &out) {
       continue;
     }
     if (d->kind == DEFINITION_KIND_STRING) {
-      console_print(0, "INTERNAL_PHASE_2: Definition \"%s\" is a string definition, and it cannot be exported.\n",
-                    name.c_str());
+      console_print(
+          0, "INTERNAL_PHASE_2: Definition \"%s\" is a string definition, and it cannot be exported.\n",
+          name.c_str());
       continue;
     }
     // A label alias (a macro argument's binding) is no value the linker

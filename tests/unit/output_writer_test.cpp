@@ -37,8 +37,7 @@ std::vector<uint8_t> read_file(const std::string &path) {
 
 std::vector<uint8_t> bytes_of(std::initializer_list<int> values) {
   std::vector<uint8_t> out;
-  for (int v : values)
-    out.push_back(static_cast<uint8_t>(v));
+  for (int v : values) out.push_back(static_cast<uint8_t>(v));
   return out;
 }
 
@@ -61,8 +60,7 @@ dump_result objdump(const std::string &path) {
     return result;
   char chunk[4096];
   size_t n;
-  while ((n = fread(chunk, 1, sizeof(chunk), pipe)) > 0)
-    result.out.append(chunk, n);
+  while ((n = fread(chunk, 1, sizeof(chunk), pipe)) > 0) result.out.append(chunk, n);
   int status = pclose(pipe);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
@@ -117,8 +115,7 @@ class OutputWriter : public ::testing::Test {
     listfile_global_items.clear();
     listfile_section_items.clear();
     list_info_wanted = 0;
-    for (slot_record &slot : slots)
-      slot = slot_record();
+    for (slot_record &slot : slots) slot = slot_record();
     slot_count = 0;
     rom_banks = 0;
     rom_bank_size = 0;
@@ -201,7 +198,8 @@ class OutputWriter : public ::testing::Test {
     return label;
   }
 
-  static unknown_reference *add_reference(const char *name, int kind, section_record *section, bool bank_header) {
+  static unknown_reference *add_reference(const char *name, int kind, section_record *section,
+                                          bool bank_header) {
     unknown_reference *reference = new unknown_reference;
     reference->name = name;
     reference->kind = kind;
@@ -266,8 +264,8 @@ TEST_F(OutputWriter, EmptyObjectHasTheHeaderAndZeroCounts) {
             "orders count=0\n"
             "end\n");
   // Magic, fill, reserved, flags, format, 8 reserved, one bank of 16.
-  std::vector<uint8_t> header = bytes_of({'Z', 'E', 'B', 'o', 0xFF, 0, 0x80, 32, 0, 0, 0, 0, 0, 0, 0, 0,
-                                          0, 0, 0, 1, 0, 0, 0, 0, 16, 0});
+  std::vector<uint8_t> header = bytes_of(
+      {'Z', 'E', 'B', 'o', 0xFF, 0, 0x80, 32, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 16, 0});
   ASSERT_GE(file_.size(), header.size());
   EXPECT_EQ(std::vector<uint8_t>(file_.begin(), file_.begin() + header.size()), header);
   // Items 3 to 10 after the source list: eight zero counts and nothing else.
@@ -276,8 +274,8 @@ TEST_F(OutputWriter, EmptyObjectHasTheHeaderAndZeroCounts) {
 
 TEST_F(OutputWriter, EmptyLibraryIsTheHeaderSourcesAndZeroCounts) {
   std::string dump = write_and_dump(OUTPUT_KIND_LIBRARY);
-  std::vector<uint8_t> expected = bytes_of({'Z', 'E', 'B', 'K', 0x11, 0, 0, 0, 1, 'm', 'a', 'i', 'n', '.', 's', 0,
-                                            0, 0, 0, 1, 0xDE, 0xAD, 0xBE, 0xEF});
+  std::vector<uint8_t> expected = bytes_of({'Z', 'E', 'B', 'K', 0x11, 0, 0, 0, 1,    'm',  'a',  'i',
+                                            'n', '.', 's', 0,   0,    0, 0, 1, 0xDE, 0xAD, 0xBE, 0xEF});
   expected.insert(expected.end(), 32, 0);
   EXPECT_EQ(file_, expected);
   EXPECT_NE(dump.find("orders count=0\nend\n"), std::string::npos) << dump;
@@ -319,8 +317,10 @@ TEST_F(OutputWriter, LabelsSymbolsAndBreakpoints) {
   } cases[] = {
       {OUTPUT_KIND_OBJECT,
        "labels count=3\n"
-       "  label 0 name=\"loop\" kind=0 (label) slot=0 file=1 section=1 address=4 ($0004) line=3 bank=0 base=0\n"
-       "  label 1 name=\"SYM\" kind=1 (symbol) slot=0 file=1 section=0 address=18 ($0012) line=3 bank=0 base=0\n"
+       "  label 0 name=\"loop\" kind=0 (label) slot=0 file=1 section=1 address=4 ($0004) line=3 bank=0 "
+       "base=0\n"
+       "  label 1 name=\"SYM\" kind=1 (symbol) slot=0 file=1 section=0 address=18 ($0012) line=3 bank=0 "
+       "base=0\n"
        "  label 2 kind=2 (breakpoint) slot=0 file=1 section=1 address=6 ($0006) line=3 bank=0 base=0\n"},
       {OUTPUT_KIND_LIBRARY,
        "labels count=3\n"
@@ -359,7 +359,8 @@ TEST_F(OutputWriter, ExportsSkipUnknownAndStringDefinitionsWithTheirMessages) {
               "  export 0 name=\"VALUE\" kind=0 (value) value=1.5\n"
               "  export 1 name=\"PENDING\" kind=1 (stack) value=3\n");
     // The name, the kind byte ending it, then 1.5 least significant byte first.
-    EXPECT_GE(find_bytes(file_, bytes_of({'V', 'A', 'L', 'U', 'E', 0, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F})), 0) << kind;
+    EXPECT_GE(find_bytes(file_, bytes_of({'V', 'A', 'L', 'U', 'E', 0, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F})), 0)
+        << kind;
   }
 }
 
@@ -382,17 +383,26 @@ TEST_F(OutputWriter, ReferencesCarryTheirKindDependentFields) {
   } cases[] = {
       {OUTPUT_KIND_OBJECT,
        "references count=5\n"
-       "  reference 0 name=\"ext\" kind=0 (16-bit) special=4 ($04) file=1 slot=0 section=1 line=7 address=2 ($0002) bank=0 base=0\n"
-       "  reference 1 name=\"bits\" kind=7 (bits field) special=0 ($00) file=1 bit_position=3 bit_count=5 slot=0 section=1 line=7 address=0 ($0000) bank=0 base=0\n"
-       "  reference 2 name=\"narrow\" kind=10 (1 to 7 bits) special=0 ($00) file=1 bit_count=6 slot=0 section=1 line=7 address=0 ($0000) bank=0 base=0\n"
-       "  reference 3 name=\"target\" kind=16 (branch or jump) special=34 ($22) file=1 slot=0 section=1 line=7 address=0 ($0000) bank=0 base=0\n"
-       "  reference 4 name=\"header\" kind=0 (16-bit) special=0 ($00) file=1 slot=0 section=1 line=7 address=0 ($0000) bank=0 base=0\n"},
+       "  reference 0 name=\"ext\" kind=0 (16-bit) special=4 ($04) file=1 slot=0 section=1 line=7 address=2 "
+       "($0002) bank=0 base=0\n"
+       "  reference 1 name=\"bits\" kind=7 (bits field) special=0 ($00) file=1 bit_position=3 bit_count=5 "
+       "slot=0 section=1 line=7 address=0 ($0000) bank=0 base=0\n"
+       "  reference 2 name=\"narrow\" kind=10 (1 to 7 bits) special=0 ($00) file=1 bit_count=6 slot=0 "
+       "section=1 line=7 address=0 ($0000) bank=0 base=0\n"
+       "  reference 3 name=\"target\" kind=16 (branch or jump) special=34 ($22) file=1 slot=0 section=1 "
+       "line=7 address=0 ($0000) bank=0 base=0\n"
+       "  reference 4 name=\"header\" kind=0 (16-bit) special=0 ($00) file=1 slot=0 section=1 line=7 "
+       "address=0 ($0000) bank=0 base=0\n"},
       {OUTPUT_KIND_LIBRARY,
        "references count=4\n"
-       "  reference 0 name=\"ext\" kind=0 (16-bit) special=4 ($04) section=1 file=1 line=7 address=2 ($0002)\n"
-       "  reference 1 name=\"bits\" kind=7 (bits field) special=0 ($00) section=1 file=1 bit_position=3 bit_count=5 line=7 address=0 ($0000)\n"
-       "  reference 2 name=\"narrow\" kind=10 (1 to 7 bits) special=0 ($00) section=1 file=1 bit_count=6 line=7 address=0 ($0000)\n"
-       "  reference 3 name=\"target\" kind=16 (branch or jump) special=34 ($22) section=1 file=1 line=7 address=0 ($0000)\n"},
+       "  reference 0 name=\"ext\" kind=0 (16-bit) special=4 ($04) section=1 file=1 line=7 address=2 "
+       "($0002)\n"
+       "  reference 1 name=\"bits\" kind=7 (bits field) special=0 ($00) section=1 file=1 bit_position=3 "
+       "bit_count=5 line=7 address=0 ($0000)\n"
+       "  reference 2 name=\"narrow\" kind=10 (1 to 7 bits) special=0 ($00) section=1 file=1 bit_count=6 "
+       "line=7 address=0 ($0000)\n"
+       "  reference 3 name=\"target\" kind=16 (branch or jump) special=34 ($22) section=1 file=1 line=7 "
+       "address=0 ($0000)\n"},
   };
   for (const expected &c : cases)
     EXPECT_EQ(dump_part(write_and_dump(c.kind), "references"), c.references) << c.kind;
@@ -430,33 +440,41 @@ TEST_F(OutputWriter, StacksAndAssertionsLeftToTheLinker) {
   } cases[] = {
       {OUTPUT_KIND_OBJECT,
        "stacks count=3\n"
-       "  stack 0 id=0 relative=0 kind=1 (16-bit) special=0 ($00) section=1 file=1 items=1 position=1 slot=0 address=2 ($0002) line=9 bank=0 base=0\n"
+       "  stack 0 id=0 relative=0 kind=1 (16-bit) special=0 ($00) section=1 file=1 items=1 position=1 slot=0 "
+       "address=2 ($0002) line=9 bank=0 base=0\n"
        "    item 0 type=2 (label) sign=0 text=\"target\"\n"
-       "  stack 1 id=1 relative=0 kind=6 (bits field) special=0 ($00) section=1 file=1 items=1 position=1 bit_position=2 bit_count=4 slot=0 address=2 ($0002) line=9 bank=0 base=0\n"
+       "  stack 1 id=1 relative=0 kind=6 (bits field) special=0 ($00) section=1 file=1 items=1 position=1 "
+       "bit_position=2 bit_count=4 slot=0 address=2 ($0002) line=9 bank=0 base=0\n"
        "    item 0 type=2 (label) sign=1 text=\"target\"\n"
-       "  stack 2 id=3 relative=0 kind=3 (not placed) special=0 ($00) section=0 file=1 items=5 position=0 slot=0 address=0 ($0000) line=1 bank=0 base=0\n"
+       "  stack 2 id=3 relative=0 kind=3 (not placed) special=0 ($00) section=0 file=1 items=5 position=0 "
+       "slot=0 address=0 ($0000) line=1 bank=0 base=0\n"
        "    item 0 type=0 (value) sign=0 value=-0.25\n"
        "    item 1 type=4 (stack) sign=0 value=0\n"
        "    item 2 type=5 (string) sign=0 text=\"txt\"\n"
        "    item 3 type=6 (query) sign=0 value=1 (index)\n"
        "    item 4 type=1 (operator) sign=0 value=0 (+)\n",
        "assertions count=1\n"
-       "  assertion 0 action=4 (lderror) message=\"too far\" stack=2 type=11 section=1 file=1 items=1 position=1 slot=0 address=2 ($0002) line=9 bank=0 base=0\n"
+       "  assertion 0 action=4 (lderror) message=\"too far\" stack=2 type=11 section=1 file=1 items=1 "
+       "position=1 slot=0 address=2 ($0002) line=9 bank=0 base=0\n"
        "    item 0 type=2 (label) sign=0 text=\"target\"\n"},
       {OUTPUT_KIND_LIBRARY,
        "stacks count=3\n"
-       "  stack 0 id=0 relative=0 kind=1 (16-bit) special=0 ($00) section=1 file=1 items=1 position=1 address=2 ($0002) line=9\n"
+       "  stack 0 id=0 relative=0 kind=1 (16-bit) special=0 ($00) section=1 file=1 items=1 position=1 "
+       "address=2 ($0002) line=9\n"
        "    item 0 type=2 (label) sign=0 text=\"target\"\n"
-       "  stack 1 id=1 relative=0 kind=6 (bits field) special=0 ($00) section=1 file=1 items=1 position=1 bit_position=2 bit_count=4 address=2 ($0002) line=9\n"
+       "  stack 1 id=1 relative=0 kind=6 (bits field) special=0 ($00) section=1 file=1 items=1 position=1 "
+       "bit_position=2 bit_count=4 address=2 ($0002) line=9\n"
        "    item 0 type=2 (label) sign=1 text=\"target\"\n"
-       "  stack 2 id=3 relative=0 kind=3 (not placed) special=0 ($00) section=0 file=1 items=5 position=0 address=0 ($0000) line=1\n"
+       "  stack 2 id=3 relative=0 kind=3 (not placed) special=0 ($00) section=0 file=1 items=5 position=0 "
+       "address=0 ($0000) line=1\n"
        "    item 0 type=0 (value) sign=0 value=-0.25\n"
        "    item 1 type=4 (stack) sign=0 value=0\n"
        "    item 2 type=5 (string) sign=0 text=\"txt\"\n"
        "    item 3 type=6 (query) sign=0 value=1 (index)\n"
        "    item 4 type=1 (operator) sign=0 value=0 (+)\n",
        "assertions count=1\n"
-       "  assertion 0 action=4 (lderror) message=\"too far\" stack=2 type=11 section=1 file=1 items=1 position=1 address=2 ($0002) line=9\n"
+       "  assertion 0 action=4 (lderror) message=\"too far\" stack=2 type=11 section=1 file=1 items=1 "
+       "position=1 address=2 ($0002) line=9\n"
        "    item 0 type=2 (label) sign=0 text=\"target\"\n"},
   };
   for (const expected &c : cases) {
@@ -537,12 +555,18 @@ TEST_F(OutputWriter, ObjectSectionRecords) {
 
   std::string dump = write_and_dump(OUTPUT_KIND_OBJECT);
   EXPECT_EQ(dump.substr(dump.find("section ")),
-            "section name=\"CODE\" type=0 (FREE) keep=1 namespace=\"ns\" span=\"\" id=1 slot=0 file=1 address=0 ($0000) bank=0 base=0 size=4 ($0004) alignment=2 offset=0 priority=5 bit_window=$00000000 window_start=-1 window_end=-1\n"
+            "section name=\"CODE\" type=0 (FREE) keep=1 namespace=\"ns\" span=\"\" id=1 slot=0 file=1 "
+            "address=0 ($0000) bank=0 base=0 size=4 ($0004) alignment=2 offset=0 priority=5 "
+            "bit_window=$00000000 window_start=-1 window_end=-1\n"
             "  0000: 02 B9 CD CD\n"
             "  list none\n"
-            "section name=\"WIDE\" type=12 (SEMISUPERFREE) keep=0 namespace=\"\" banks=\"0-1\" span=\"1\" id=2 slot=0 file=1 address=0 ($0000) bank=0 base=0 size=0 ($0000) alignment=1 offset=0 priority=0 bit_window=$00000000 window_start=-1 window_end=-1\n"
+            "section name=\"WIDE\" type=12 (SEMISUPERFREE) keep=0 namespace=\"\" banks=\"0-1\" span=\"1\" "
+            "id=2 slot=0 file=1 address=0 ($0000) bank=0 base=0 size=0 ($0000) alignment=1 offset=0 "
+            "priority=0 bit_window=$00000000 window_start=-1 window_end=-1\n"
             "  list none\n"
-            "section name=\"FIXED\" type=1 (FORCE) keep=0 namespace=\"\" span=\"\" id=3 slot=2 file=1 address=256 ($0100) bank=1 base=3 size=1 ($0001) alignment=1 offset=4 priority=0 bit_window=$000000FF window_start=256 window_end=511\n"
+            "section name=\"FIXED\" type=1 (FORCE) keep=0 namespace=\"\" span=\"\" id=3 slot=2 file=1 "
+            "address=256 ($0100) bank=1 base=3 size=1 ($0001) alignment=1 offset=4 priority=0 "
+            "bit_window=$000000FF window_start=256 window_end=511\n"
             "  0000: 7F\n"
             "  list none\n"
             "end\n");
@@ -559,10 +583,12 @@ TEST_F(OutputWriter, LibrarySectionRecordsBeginWithTheNameAndTypeByte) {
   far->image = {0x7F};
   std::string dump = write_and_dump(OUTPUT_KIND_LIBRARY);
   EXPECT_EQ(dump.substr(dump.find("section ")),
-            "section name=\"CODE\" type=0 (FREE) keep=0 namespace=\"\" id=1 file=1 size=2 ($0002) alignment=1 offset=0 priority=0 bit_window=$00000000 window_start=-1 window_end=-1\n"
+            "section name=\"CODE\" type=0 (FREE) keep=0 namespace=\"\" id=1 file=1 size=2 ($0002) "
+            "alignment=1 offset=0 priority=0 bit_window=$00000000 window_start=-1 window_end=-1\n"
             "  0000: 00 04\n"
             "  list none\n"
-            "section name=\"FAR\" type=7 (SUPERFREE) keep=1 namespace=\"\" id=2 file=1 size=1 ($0001) alignment=1 offset=0 priority=-3 bit_window=$00000000 window_start=-1 window_end=-1\n"
+            "section name=\"FAR\" type=7 (SUPERFREE) keep=1 namespace=\"\" id=2 file=1 size=1 ($0001) "
+            "alignment=1 offset=0 priority=-3 bit_window=$00000000 window_start=-1 window_end=-1\n"
             "  0000: 7F\n"
             "  list none\n"
             "end\n");
@@ -610,20 +636,27 @@ TEST_F(OutputWriter, ListFileBlocksWithListInformation) {
     int kind;
     const char *code;
   } cases[] = {
-      {OUTPUT_KIND_OBJECT, "section name=\"CODE\" type=0 (FREE) keep=0 namespace=\"\" span=\"\" id=1 slot=0 file=1 address=0 ($0000) bank=0 base=0 size=2 ($0002) alignment=1 offset=0 priority=0 bit_window=$00000000 window_start=-1 window_end=-1\n"},
-      {OUTPUT_KIND_LIBRARY, "section name=\"CODE\" type=0 (FREE) keep=0 namespace=\"\" id=1 file=1 size=2 ($0002) alignment=1 offset=0 priority=0 bit_window=$00000000 window_start=-1 window_end=-1\n"},
+      {OUTPUT_KIND_OBJECT,
+       "section name=\"CODE\" type=0 (FREE) keep=0 namespace=\"\" span=\"\" id=1 slot=0 file=1 address=0 "
+       "($0000) bank=0 base=0 size=2 ($0002) alignment=1 offset=0 priority=0 bit_window=$00000000 "
+       "window_start=-1 window_end=-1\n"},
+      {OUTPUT_KIND_LIBRARY,
+       "section name=\"CODE\" type=0 (FREE) keep=0 namespace=\"\" id=1 file=1 size=2 ($0002) alignment=1 "
+       "offset=0 priority=0 bit_window=$00000000 window_start=-1 window_end=-1\n"},
   };
   for (const expected &c : cases) {
     std::string dump = write_and_dump(c.kind);
     EXPECT_EQ(dump_part(dump, "list_globals"),
               "list_globals count=2\n"
               "  list 0 f file=1\n"
-              "  list 1 k outer_line-1=4 bytes=1 address=16 ($0010) base=0 bank=0 slot=0 index=2 line-1=4 file=1 macro=1\n");
-    EXPECT_EQ(dump_part(dump, "section name=\"CODE\""), std::string(c.code) +
-                                                           "  0000: 01 02\n"
-                                                           "  list count=2\n"
-                                                           "    list 0 f file=1\n"
-                                                           "    list 1 k outer_line-1=2 bytes=2 unused=0 index=1 line-1=2 file=1 macro=0\n");
+              "  list 1 k outer_line-1=4 bytes=1 address=16 ($0010) base=0 bank=0 slot=0 index=2 line-1=4 "
+              "file=1 macro=1\n");
+    EXPECT_EQ(dump_part(dump, "section name=\"CODE\""),
+              std::string(c.code) +
+                  "  0000: 01 02\n"
+                  "  list count=2\n"
+                  "    list 0 f file=1\n"
+                  "    list 1 k outer_line-1=2 bytes=2 unused=0 index=1 line-1=2 file=1 macro=0\n");
     // A RAM section's block is the present byte 0; a section that counted
     // no items has the single 0 byte.
     EXPECT_NE(dump_part(dump, "section name=\"VARS\"").find("  list none\n"), std::string::npos);
@@ -637,7 +670,9 @@ TEST_F(OutputWriter, UnknownListCommandFailsTheWrite) {
   for (int kind : BOTH_KINDS) {
     captured_stream err(2);
     EXPECT_EQ(write(kind, "out"), FAILED);
-    EXPECT_EQ(err.text(), "LISTFILE_GLOBALS_WRITE: Unknown command 'x'. Internal error. Only known commands are 'k' and 'f'.\n");
+    EXPECT_EQ(err.text(),
+              "LISTFILE_GLOBALS_WRITE: Unknown command 'x'. Internal error. Only known commands are 'k' and "
+              "'f'.\n");
     EXPECT_TRUE(fs::is_empty(directory_));
   }
 }
@@ -716,8 +751,7 @@ TEST_F(OutputWriter, WriteThatBreaksOffPartWayLeavesNothing) {
   std::string errors;
   char chunk[256];
   ssize_t n;
-  while ((n = read(pipe_ends[0], chunk, sizeof(chunk))) > 0)
-    errors.append(chunk, static_cast<size_t>(n));
+  while ((n = read(pipe_ends[0], chunk, sizeof(chunk))) > 0) errors.append(chunk, static_cast<size_t>(n));
   close(pipe_ends[0]);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -1,0 +1,4 @@
+; The library cannot be created either.
+        .SECTION "CODE" FREE
+start:  B       start
+        .ENDS
