@@ -6,7 +6,8 @@ hash_map *global_labels_map = nullptr;  // full label name -> label entry; made 
 label_entry *labels_first = nullptr;  // every label entry in definition order; phase 3 appends
 label_entry *labels_last = nullptr;
 
-unknown_reference *unknown_references_first = nullptr;  // phase 4 appends the references it leaves to the linker
+unknown_reference *unknown_references_first =
+    nullptr;  // phase 4 appends the references it leaves to the linker
 unknown_reference *unknown_references_last = nullptr;
 unknown_reference *bankheader_references_first = nullptr;  // the same, made inside the BANKHEADER section
 unknown_reference *bankheader_references_last = nullptr;

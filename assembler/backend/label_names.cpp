@@ -21,8 +21,8 @@ int is_anonymous_label(const char *name) {
   size_t length = strlen(name);
   if (length <= 1)
     return 1;
-  if (strcmp(name, "__") == 0 || strcmp(name, "_b") == 0 || strcmp(name, "_f") == 0 || strcmp(name, "_B") == 0 ||
-      strcmp(name, "_F") == 0)
+  if (strcmp(name, "__") == 0 || strcmp(name, "_b") == 0 || strcmp(name, "_f") == 0 ||
+      strcmp(name, "_B") == 0 || strcmp(name, "_F") == 0)
     return 1;
   if (name[0] == '-' || name[0] == '+')
     return 1;
@@ -34,14 +34,12 @@ int is_anonymous_label(const char *name) {
 
 int child_label_level(const char *name) {
   int level = 0;
-  while (level < 10 && name[level] == '@')
-    level++;
+  while (level < 10 && name[level] == '@') level++;
   return level;
 }
 
 void reset_label_contexts() {
-  while (current_label_context != nullptr && current_label_context != &outermost_context)
-    pop_label_context();
+  while (current_label_context != nullptr && current_label_context != &outermost_context) pop_label_context();
   outermost_context = label_context{};
   current_label_context = &outermost_context;
   context_counter = 0;
@@ -70,7 +68,8 @@ void pop_label_context() {
   delete context;
 }
 
-int mangle_label(std::string *name, label_entry *const parents[10], int *was_child, int32_t file_id, int32_t line) {
+int mangle_label(std::string *name, label_entry *const parents[10], int *was_child, int32_t file_id,
+                 int32_t line) {
   *was_child = 0;
   // A leading ':' (a bank-style reference) stays in front of the result.
   size_t skip = (*name)[0] == ':' ? 1 : 0;
@@ -80,9 +79,11 @@ int mangle_label(std::string *name, label_entry *const parents[10], int *was_chi
   for (int k = level - 1; k >= 0; k--) {
     if (parents[k] == nullptr)
       continue;
-    std::string result = name->substr(0, skip) + parents[k]->name + name->substr(skip + static_cast<size_t>(k));
+    std::string result =
+        name->substr(0, skip) + parents[k]->name + name->substr(skip + static_cast<size_t>(k));
     if (result.size() >= static_cast<size_t>(MAX_NAME_LENGTH)) {
-      console_print(0, "%s:%d: MANGLE_LABEL: Child label expands to \"%s\" which is %d characters too large.\n",
+      console_print(0,
+                    "%s:%d: MANGLE_LABEL: Child label expands to \"%s\" which is %d characters too large.\n",
                     get_file_name(file_id), line, result.c_str(),
                     static_cast<int>(result.size()) - (MAX_NAME_LENGTH - 1));
       return FAILED;
@@ -95,12 +96,14 @@ int mangle_label(std::string *name, label_entry *const parents[10], int *was_chi
 }
 
 int add_namespace(std::string *name, const std::string &name_space, int32_t file_id, int32_t line) {
-  if ((*name)[0] == '_' || name->compare(0, 13, "SECTIONSTART_") == 0 || name->compare(0, 11, "SECTIONEND_") == 0)
+  if ((*name)[0] == '_' || name->compare(0, 13, "SECTIONSTART_") == 0 ||
+      name->compare(0, 11, "SECTIONEND_") == 0)
     return SUCCEEDED;
   std::string result = name_space + "." + *name;
   if (result.size() > static_cast<size_t>(MAX_NAME_LENGTH)) {
     console_print(0, "%s:%d: ADD_NAMESPACE: Label expands to \"%s\" which is %d characters too large.\n",
-                  get_file_name(file_id), line, result.c_str(), static_cast<int>(result.size()) - MAX_NAME_LENGTH);
+                  get_file_name(file_id), line, result.c_str(),
+                  static_cast<int>(result.size()) - MAX_NAME_LENGTH);
     return FAILED;
   }
   *name = std::move(result);
@@ -113,7 +116,8 @@ int add_label_context(std::string *name, int32_t file_id, int32_t line) {
     return SUCCEEDED;
   const macro_record *macro = context->macro;
   bool anonymous = is_anonymous_label(name->c_str()) != 0;
-  bool isolate = (anonymous && macro->isolate_unnamed != 0) || ((*name)[0] == '_' && macro->isolate_local != 0);
+  bool isolate =
+      (anonymous && macro->isolate_unnamed != 0) || ((*name)[0] == '_' && macro->isolate_local != 0);
   if (!isolate)
     return SUCCEEDED;
   std::string suffixed =

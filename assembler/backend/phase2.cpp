@@ -11,8 +11,8 @@ int phase_2() {
     return FAILED;
   }
   if (section_open && sections_last != nullptr) {
-    console_print(0, "PHASE_2: %s The section \"%s\" was not closed.\n", "INCLUDE_DIRECTIVES:",
-                  sections_last->name.c_str());
+    console_print(0, "PHASE_2: %s The section \"%s\" was not closed.\n",
+                  "INCLUDE_DIRECTIVES:", sections_last->name.c_str());
     return FAILED;
   }
   if (output_kind != OUTPUT_KIND_LIBRARY && !rom_banks_defined) {

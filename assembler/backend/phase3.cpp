@@ -30,7 +30,8 @@ struct phase3_state {
   int32_t slot = 0;
   int32_t file_id = 0;
   int32_t line = 0;
-  section_record *section = nullptr;  // the open section
+  section_record *section = nullptr;           // the open section
+  label_entry *last_before_section = nullptr;  // its labels follow this entry in the list
   int32_t base_saved = 0;
   int32_t saved_base = 0;
   std::string name_space;  // empty: no namespace
@@ -51,16 +52,43 @@ const char *file_name(const phase3_state &st) { return get_file_name(st.file_id)
 // the address; -1 for commands that are no data.
 int32_t data_size(const stream_record &r) {
   switch (r.letter) {
-    case 'd': case 'c': case 'R': case 'Q': case '-': case 'a': case '*': case 'W': case 'l': case '@':
+    case 'd':
+    case 'c':
+    case 'R':
+    case 'Q':
+    case '-':
+    case 'a':
+    case '*':
+    case 'W':
+    case 'l':
+    case '@':
       return 1;
-    case 'y': case 'C': case '{': case 'r': case 'F': case '!': case 'N': case 'H': case '?': case 'M':
-    case 'n': case 'K': case 'm':
+    case 'y':
+    case 'C':
+    case '{':
+    case 'r':
+    case 'F':
+    case '!':
+    case 'N':
+    case 'H':
+    case '?':
+    case 'M':
+    case 'n':
+    case 'K':
+    case 'm':
       return 2;
-    case 'z': case 'T': case 'q':
+    case 'z':
+    case 'T':
+    case 'q':
       return 3;
-    case 'u': case 'U': case 'V': case ')': case '(':
+    case 'u':
+    case 'U':
+    case 'V':
+    case ')':
+    case '(':
       return 4;
-    case 'x': case 'o':
+    case 'x':
+    case 'o':
       return r.numbers[0];
     case 'X':
       return 2 * r.numbers[0];
@@ -95,14 +123,14 @@ int report_duplicate(const phase3_state &st, const label_entry *first, const std
 
 int insert_into(const phase3_state &st, hash_map *map, label_entry *entry) {
   if (map == nullptr) {
-    console_print(0, "%s:%d: INTERNAL_PHASE_1: Hashmap error %d. Please send a bug report!", file_name(st), st.line,
-                  MAP_OUT_OF_MEMORY);
+    console_print(0, "%s:%d: INTERNAL_PHASE_1: Hashmap error %d. Please send a bug report!", file_name(st),
+                  st.line, MAP_OUT_OF_MEMORY);
     return FAILED;
   }
   int result = map_insert(map, entry->name.c_str(), entry);
   if (result != 0) {
-    console_print(0, "%s:%d: INTERNAL_PHASE_1: Hashmap error %d. Please send a bug report!", file_name(st), st.line,
-                  result);
+    console_print(0, "%s:%d: INTERNAL_PHASE_1: Hashmap error %d. Please send a bug report!", file_name(st),
+                  st.line, result);
     return FAILED;
   }
   return SUCCEEDED;
@@ -122,10 +150,11 @@ int register_label(const phase3_state &st, label_entry *entry, bool anonymous) {
   if (entry->kind == LABEL_KIND_BREAKPOINT || anonymous)
     return SUCCEEDED;
   if (find_definition(entry->name.c_str()) != nullptr) {
-    console_print(0,
-                  "%s:%d: INTERNAL_PHASE_1: A definition called \"%s\" exists already, cannot add a label with the "
-                  "same name.\n",
-                  file_name(st), st.line, entry->name.c_str());
+    console_print(
+        0,
+        "%s:%d: INTERNAL_PHASE_1: A definition called \"%s\" exists already, cannot add a label with the "
+        "same name.\n",
+        file_name(st), st.line, entry->name.c_str());
     return FAILED;
   }
   hash_map *target = global_labels_map;
@@ -151,7 +180,8 @@ int register_label(const phase3_state &st, label_entry *entry, bool anonymous) {
 int define_label(phase3_state *st, const stream_record &r, int kind) {
   label_entry *entry = new (std::nothrow) label_entry;
   if (entry == nullptr) {
-    console_print(0, "%s:%d: INTERNAL_PHASE_1: Out of memory while trying to allocate room for label \"%s\".\n",
+    console_print(0,
+                  "%s:%d: INTERNAL_PHASE_1: Out of memory while trying to allocate room for label \"%s\".\n",
                   file_name(*st), st->line, r.name);
     return FAILED;
   }
@@ -168,10 +198,10 @@ int define_label(phase3_state *st, const stream_record &r, int kind) {
         return FAILED;
       if (level < 10) {
         context->parents[level] = entry;
-        for (int deeper = level + 1; deeper < 10; deeper++)
-          context->parents[deeper] = nullptr;
+        for (int deeper = level + 1; deeper < 10; deeper++) context->parents[deeper] = nullptr;
       }
-      if (!was_child && !st->name_space.empty() && (st->section == nullptr || st->section->name_space == nullptr) &&
+      if (!was_child && !st->name_space.empty() &&
+          (st->section == nullptr || st->section->name_space == nullptr) &&
           add_namespace(&entry->name, st->name_space, st->file_id, st->line) == FAILED)
         return FAILED;
     }
@@ -225,11 +255,12 @@ int open_section(phase3_state *st, const stream_record &r) {
     st->address = s->start_address;
   }
   if (s->phase1_start_recorded && s->phase1_start != s->start_address) {
-    console_print(0,
-                  "%s:%d: INTERNAL_PHASE_1: .SECTION (\"%s\") address sanity check ($%x vs $%x) failed! Please "
-                  "submit a bug report!\n",
-                  file_name(*st), st->line, s->name.c_str(), static_cast<unsigned>(s->phase1_start),
-                  static_cast<unsigned>(s->start_address));
+    console_print(
+        0,
+        "%s:%d: INTERNAL_PHASE_1: .SECTION (\"%s\") address sanity check ($%x vs $%x) failed! Please "
+        "submit a bug report!\n",
+        file_name(*st), st->line, s->name.c_str(), static_cast<unsigned>(s->phase1_start),
+        static_cast<unsigned>(s->start_address));
     return FAILED;
   }
   if (s->bank == -1)
@@ -245,6 +276,7 @@ int open_section(phase3_state *st, const stream_record &r) {
   }
   s->list_items = 1;
   st->section = s;
+  st->last_before_section = labels_last;
   return SUCCEEDED;
 }
 
@@ -262,7 +294,9 @@ void close_section(phase3_state *st) {
     if (verbosity >= 1)
       console_print(0, "DISCARD: %s: Discarding an empty section \"%s\".\n", file_name(*st), s->name.c_str());
     s->alive = 0;
-    for (label_entry *e = labels_first; e != nullptr; e = e->next)
+    // The section's labels are the ones made since it opened.
+    label_entry *first = st->last_before_section != nullptr ? st->last_before_section->next : labels_first;
+    for (label_entry *e = first; e != nullptr; e = e->next)
       if (e->section == s)
         e->alive = 0;
     for (placement_link *link = placement_links; link != nullptr; link = link->next)
@@ -295,8 +329,8 @@ int struct_position(phase3_state *st, const stream_record &r) {
     return SUCCEEDED;
   }
   if (st->field_open && st->address - st->field_start > st->field_size) {
-    console_print(0, "%s:%d: INTERNAL_PHASE_1: %d too many bytes in struct field.\n", file_name(*st), st->line,
-                  st->address - st->field_start - st->field_size);
+    console_print(0, "%s:%d: INTERNAL_PHASE_1: %d too many bytes in struct field.\n", file_name(*st),
+                  st->line, st->address - st->field_start - st->field_size);
     return FAILED;
   }
   st->address = st->instance_start + offset;
@@ -313,8 +347,8 @@ int struct_position(phase3_state *st, const stream_record &r) {
 int macro_boundary(phase3_state *st, const stream_record &r) {
   const macro_record *macro = find_macro_by_id(r.numbers[0]);
   if (macro == nullptr) {
-    console_print(0, "%s:%d: .MACRO %s has gone missing! Please submit a bug report!\n", file_name(*st), st->line,
-                  r.name);
+    console_print(0, "%s:%d: .MACRO %s has gone missing! Please submit a bug report!\n", file_name(*st),
+                  st->line, r.name);
     return FAILED;
   }
   if (!macro->isolate_local && !macro->isolate_unnamed)
@@ -324,7 +358,8 @@ int macro_boundary(phase3_state *st, const stream_record &r) {
     return SUCCEEDED;
   }
   if (push_label_context(macro) == FAILED) {
-    console_print(0, "%s:%d: Out of memory while allocating a new label context.\n", file_name(*st), st->line);
+    console_print(0, "%s:%d: Out of memory while allocating a new label context.\n", file_name(*st),
+                  st->line);
     return FAILED;
   }
   return SUCCEEDED;
@@ -394,8 +429,8 @@ int handle_command(phase3_state *st, const stream_record &r) {
       if (!st->blocks.empty()) {
         const block_entry &block = st->blocks.back();
         if (!quiet)
-          console_print(1, "%s:%d: INTERNAL_PHASE_1: Block \"%s\" is %d bytes in size.\n", file_name(*st), st->line,
-                        block.name.c_str(), st->address - block.address);
+          console_print(1, "%s:%d: INTERNAL_PHASE_1: Block \"%s\" is %d bytes in size.\n", file_name(*st),
+                        st->line, block.name.c_str(), st->address - block.address);
         st->blocks.pop_back();
       }
       return SUCCEEDED;
@@ -427,11 +462,21 @@ int check_start(const phase3_state &st, const stream_record &r) {
     if (st.section_seen)
       return SUCCEEDED;
     switch (r.letter) {
-      case 'E': case 'J': case 'j': case 'i': case 'I': case 'f': case 'k': case 't': case 'S': case 'A':
+      case 'E':
+      case 'J':
+      case 'j':
+      case 'i':
+      case 'I':
+      case 'f':
+      case 'k':
+      case 't':
+      case 'S':
+      case 'A':
         return SUCCEEDED;
       default:
-        console_print(0, "%s:%d: INTERNAL_PHASE_1: A section must be open before any code/data can be accepted.\n",
-                      file_name(st), st.line);
+        console_print(
+            0, "%s:%d: INTERNAL_PHASE_1: A section must be open before any code/data can be accepted.\n",
+            file_name(st), st.line);
         return FAILED;
     }
   }
@@ -458,20 +503,23 @@ int internal_phase_1() {
     if (result == STREAM_END)
       break;
     if (result == STREAM_UNKNOWN_COMMAND) {
-      console_print(0, "%s:%d: INTERNAL_PHASE_1: Unknown internal symbol \"%c\"! Please submit a bug report!\n",
+      console_print(0,
+                    "%s:%d: INTERNAL_PHASE_1: Unknown internal symbol \"%c\"! Please submit a bug report!\n",
                     file_name(st), st.line, record.letter);
       return FAILED;
     }
     if (result == STREAM_UNKNOWN_BITS_KIND) {
-      console_print(0, "%s:%d: INTERNAL_PHASE_1: Unknown internal .BITS data type '%c'. Please submit a bug report!\n",
-                    file_name(st), st.line, record.bits_kind);
+      console_print(
+          0, "%s:%d: INTERNAL_PHASE_1: Unknown internal .BITS data type '%c'. Please submit a bug report!\n",
+          file_name(st), st.line, record.bits_kind);
       return FAILED;
     }
     if (result == FAILED) {
-      console_print(0,
-                    "%s:%d: INTERNAL_PHASE_1: Could not read enough elements from the internal data stream. errno = "
-                    "%d. Please submit a bug report!\n",
-                    file_name(st), st.line, errno);
+      console_print(
+          0,
+          "%s:%d: INTERNAL_PHASE_1: Could not read enough elements from the internal data stream. errno = "
+          "%d. Please submit a bug report!\n",
+          file_name(st), st.line, errno);
       return FAILED;
     }
     if (check_start(st, record) == FAILED || handle_command(&st, record) == FAILED)

@@ -93,7 +93,8 @@ int32_t current_slot() { return p4.section != nullptr ? p4.section->slot : p4.sl
 // The bound checks outside sections, in their order; prefix names the caller.
 int check_bounds(const char *prefix) {
   if (p4.pc < 0 || p4.pc >= p4.bank_size) {
-    console_print(0, "%s: Origin ($%x) overflows from bank (%d).\n", prefix, static_cast<unsigned>(p4.pc), p4.bank);
+    console_print(0, "%s: Origin ($%x) overflows from bank (%d).\n", prefix, static_cast<unsigned>(p4.pc),
+                  p4.bank);
     print_description();
     return FAILED;
   }
@@ -144,7 +145,8 @@ int add_namespace_to_reference(std::string *name) {
     return SUCCEEDED;
   std::string qualified = p4.name_space + "." + *name;
   if (qualified.size() >= 4096) {
-    console_print(0, "_ADD_NAMESPACE_TO_REFERENCE: Label expands to \"%s\" which is %d characters too large.\n",
+    console_print(0,
+                  "_ADD_NAMESPACE_TO_REFERENCE: Label expands to \"%s\" which is %d characters too large.\n",
                   qualified.c_str(), static_cast<int>(qualified.size()) - 4095);
     return FAILED;
   }
@@ -157,8 +159,9 @@ int add_namespace_to_reference(std::string *name) {
   if (name->compare(0, 8, "_sizeof_") == 0 && find_definition(name->c_str()) == nullptr) {
     qualified = "_sizeof_" + p4.name_space + "." + name->substr(8);
     if (qualified.size() >= 4096) {
-      console_print(0, "_ADD_NAMESPACE_TO_REFERENCE: Label expands to \"%s\" which is %d characters too large.\n",
-                    qualified.c_str(), static_cast<int>(qualified.size()) - 4095);
+      console_print(
+          0, "_ADD_NAMESPACE_TO_REFERENCE: Label expands to \"%s\" which is %d characters too large.\n",
+          qualified.c_str(), static_cast<int>(qualified.size()) - 4095);
       return FAILED;
     }
     if (global_labels_map != nullptr && map_find(global_labels_map, qualified.c_str(), &found) == 0 &&
@@ -193,10 +196,11 @@ unknown_reference *new_unknown_reference(int kind, std::string name) {
   ref->slot = current_slot();
   if (p4.bankheader) {
     if (ref->name[0] == '_') {
-      console_print(0,
-                    "%s:%d: _NEW_UNKNOWN_REFERENCE: Referring to a local label (\"%s\") from inside a bank header "
-                    "section is not allowed.\n",
-                    file_name(), p4.line, ref->name.c_str());
+      console_print(
+          0,
+          "%s:%d: _NEW_UNKNOWN_REFERENCE: Referring to a local label (\"%s\") from inside a bank header "
+          "section is not allowed.\n",
+          file_name(), p4.line, ref->name.c_str());
       delete ref;
       return nullptr;
     }
@@ -232,8 +236,8 @@ definition *referenced_definition(const std::string &name) {
 }
 
 int report_string_reference(const std::string &name) {
-  console_print(0, "%s:%d: INTERNAL_PHASE_2: Reference to a string definition \"%s\"?\n", file_name(), p4.line,
-                name.c_str());
+  console_print(0, "%s:%d: INTERNAL_PHASE_2: Reference to a string definition \"%s\"?\n", file_name(),
+                p4.line, name.c_str());
   return FAILED;
 }
 
@@ -257,20 +261,24 @@ int put_bits(uint32_t value, int32_t width) {
 
 struct reference_row {
   char letter;
-  int kind;     // REFERENCE_ code
-  int size;     // bytes
-  int now;      // 0: always left to the linker
+  int kind;  // REFERENCE_ code
+  int size;  // bytes
+  int now;   // 0: always left to the linker
   const char *writing;
   const char *padding;
 };
 
 constexpr reference_row reference_rows[] = {
     {'R', REFERENCE_8BIT, 1, 1, "Writing an 8-bit reference", "Inserting padding for an 8-bit reference"},
-    {'Q', REFERENCE_8BIT_SECOND, 1, 1, "Writing an 8-bit reference", "Inserting padding for an 8-bit reference"},
-    {'*', REFERENCE_8BIT_EVEN, 1, 1, "Writing an 8-bit reference", "Inserting padding for an 8-bit reference"},
+    {'Q', REFERENCE_8BIT_SECOND, 1, 1, "Writing an 8-bit reference",
+     "Inserting padding for an 8-bit reference"},
+    {'*', REFERENCE_8BIT_EVEN, 1, 1, "Writing an 8-bit reference",
+     "Inserting padding for an 8-bit reference"},
     {'r', REFERENCE_16BIT, 2, 1, "Writing a 16-bit reference", "Inserting padding for a 16-bit reference"},
-    {'?', REFERENCE_16BIT_SECOND, 2, 1, "Writing a 16-bit reference", "Inserting padding for a 16-bit reference"},
-    {'M', REFERENCE_16BIT_THIRD, 2, 1, "Writing a 16-bit reference", "Inserting padding for a 16-bit reference"},
+    {'?', REFERENCE_16BIT_SECOND, 2, 1, "Writing a 16-bit reference",
+     "Inserting padding for a 16-bit reference"},
+    {'M', REFERENCE_16BIT_THIRD, 2, 1, "Writing a 16-bit reference",
+     "Inserting padding for a 16-bit reference"},
     {'q', REFERENCE_24BIT, 3, 1, "Writing a 24-bit reference", "Inserting padding for a 24-bit reference"},
     {'V', REFERENCE_32BIT, 4, 1, "Writing a 32-bit reference", "Inserting padding for a 32-bit reference"},
     {'F', REFERENCE_CP1610_ADDRESS, 2, 1, "Writing a CP1610 address reference",
@@ -400,9 +408,11 @@ struct calculation_row {
 
 constexpr calculation_row calculation_rows[] = {
     {'c', CALCULATION_8BIT, 1, "Writing an 8-bit computation", "Inserting padding for an 8-bit computation"},
-    {'-', CALCULATION_8BIT_EVEN, 1, "Writing an 8-bit computation", "Inserting padding for an 8-bit computation"},
+    {'-', CALCULATION_8BIT_EVEN, 1, "Writing an 8-bit computation",
+     "Inserting padding for an 8-bit computation"},
     {'C', CALCULATION_16BIT, 2, "Writing a 16-bit computation", "Inserting padding for a 16-bit computation"},
-    {'!', CALCULATION_16BIT_SECOND, 2, "Writing a 16-bit computation", "Inserting padding for a 16-bit computation"},
+    {'!', CALCULATION_16BIT_SECOND, 2, "Writing a 16-bit computation",
+     "Inserting padding for a 16-bit computation"},
     {'T', CALCULATION_24BIT, 3, "Writing a 24-bit computation", "Inserting padding for a 24-bit computation"},
     {'U', CALCULATION_32BIT, 4, "Writing a 32-bit computation", "Inserting padding for a 32-bit computation"},
     {'N', CALCULATION_13BIT, 2, "Writing a 13-bit computation", "Inserting padding for a 13-bit computation"},
@@ -430,7 +440,8 @@ int prepare_stack_names(stack *s) {
     std::string name = item->string;
     int was_child = 0;
     if (mangle_label(&name, p4.parents, &was_child, p4.file_id, p4.line) == FAILED ||
-        add_label_context(&name, p4.file_id, p4.line) == FAILED || add_namespace_to_reference(&name) == FAILED)
+        add_label_context(&name, p4.file_id, p4.line) == FAILED ||
+        add_namespace_to_reference(&name) == FAILED)
       return FAILED;
     size_t length = name.size() < static_cast<size_t>(MAX_NAME_LENGTH) ? name.size() : MAX_NAME_LENGTH;
     memcpy(item->string, name.data(), length);
@@ -450,15 +461,17 @@ stack *placed_stack(int32_t id, int assertion) {
   stack *s = stack_get(id, 0);
   if (s == nullptr) {
     if (assertion)
-      console_print(0,
-                    "%s:%d: INTERNAL_PHASE_2: Could not find assertion stack number %d. ZEB corruption detected. "
-                    "Please send a bug report!\n",
-                    file_name(), p4.line, id);
+      console_print(
+          0,
+          "%s:%d: INTERNAL_PHASE_2: Could not find assertion stack number %d. ZEB corruption detected. "
+          "Please send a bug report!\n",
+          file_name(), p4.line, id);
     else
-      console_print(0,
-                    "%s:%d: INTERNAL_PHASE_2: Could not find computation stack number %d. ZEB corruption detected. "
-                    "Please send a bug report!\n",
-                    file_name(), p4.line, id);
+      console_print(
+          0,
+          "%s:%d: INTERNAL_PHASE_2: Could not find computation stack number %d. ZEB corruption detected. "
+          "Please send a bug report!\n",
+          file_name(), p4.line, id);
     return nullptr;
   }
   s->address = current_address();
@@ -478,7 +491,8 @@ int compute_now(stack *s, int32_t *value) {
   return SUCCEEDED;
 }
 
-int write_calculation_value(const calculation_row &row, stack *s, int32_t top, bool has_label, int32_t value) {
+int write_calculation_value(const calculation_row &row, stack *s, int32_t top, bool has_label,
+                            int32_t value) {
   describe(row.writing);
   uint32_t bits = static_cast<uint32_t>(value);
   switch (row.letter) {
@@ -497,8 +511,8 @@ int write_calculation_value(const calculation_row &row, stack *s, int32_t top, b
       return write_value(bits, 2);
     case 'N':
       if (value < 0 || value > 8191) {
-        console_print(0, "%s:%d: INTERNAL_PHASE_2: Reference value of %d is out of 13-bit range.\n", file_name(),
-                      p4.line, value);
+        console_print(0, "%s:%d: INTERNAL_PHASE_2: Reference value of %d is out of 13-bit range.\n",
+                      file_name(), p4.line, value);
         return FAILED;
       }
       return mem_insert(value & 0xFF) == FAILED ? FAILED : mem_insert(((value >> 8) | (top << 5)) & 0xFF);
@@ -644,9 +658,10 @@ int write_fill(const stream_record &r) {
   int32_t count = r.numbers[0];
   uint32_t value = static_cast<uint32_t>(r.numbers[1]);
   int size = r.letter == 'x' ? 1 : r.letter == 'X' ? 2 : r.letter == 'h' ? 3 : 4;
-  describe(size == 1 ? "Writing a byte" : size == 2 ? "Writing a 16-bit value"
-                                        : size == 3 ? "Writing a 24-bit value"
-                                                    : "Writing a 32-bit value");
+  describe(size == 1   ? "Writing a byte"
+           : size == 2 ? "Writing a 16-bit value"
+           : size == 3 ? "Writing a 24-bit value"
+                       : "Writing a 32-bit value");
   for (int32_t i = 0; i < count; i++)
     if (write_value(value, size) == FAILED)
       return FAILED;
@@ -659,11 +674,13 @@ int write_incbin(const stream_record &r) {
   int32_t offset = r.numbers[2];
   int32_t length = r.numbers[3];
   if (id < 0 || static_cast<size_t>(id) >= incbin_files.size() || offset < 0 || length < 0 ||
-      static_cast<size_t>(offset) + static_cast<size_t>(length) > incbin_files[static_cast<size_t>(id)].data.size()) {
-    console_print(0,
-                  "%s:%d: INTERNAL_PHASE_2: Could not read enough elements from the internal data stream. Please "
-                  "submit a bug report!\n",
-                  file_name(), p4.line);
+      static_cast<size_t>(offset) + static_cast<size_t>(length) >
+          incbin_files[static_cast<size_t>(id)].data.size()) {
+    console_print(
+        0,
+        "%s:%d: INTERNAL_PHASE_2: Could not read enough elements from the internal data stream. Please "
+        "submit a bug report!\n",
+        file_name(), p4.line);
     return FAILED;
   }
   const uint8_t *data = incbin_files[static_cast<size_t>(id)].data.data() + offset;
@@ -701,8 +718,9 @@ int open_section(const stream_record &r) {
   uint8_t fill = 0;
   if (s->size_given) {
     if (size > s->size) {
-      console_print(0, "%s: INTERNAL_PHASE_2: Section \"%s\" (size %d) doesn't fit into the specified %d bytes.\n",
-                    file_name(), s->name.c_str(), size, s->size);
+      console_print(
+          0, "%s: INTERNAL_PHASE_2: Section \"%s\" (size %d) doesn't fit into the specified %d bytes.\n",
+          file_name(), s->name.c_str(), size, s->size);
       return FAILED;
     }
     if (size < s->size) {
@@ -754,9 +772,12 @@ int struct_position(const stream_record &r) {
   int32_t target = p4.instance_start + offset;
   if (marker == -2) {
     if (p4.section == nullptr && (static_cast<int64_t>(p4.instance_start) + offset > rom_size)) {
-      console_print(0, "%s:%d: INTERNAL_PHASE_2: .DSTRUCT ($%x + $%x = $%x bytes) does not fit into the ROM ($%x bytes).\n",
-                    file_name(), p4.line, static_cast<unsigned>(p4.instance_start), static_cast<unsigned>(offset),
-                    static_cast<unsigned>(p4.instance_start + offset), static_cast<unsigned>(rom_size));
+      console_print(0,
+                    "%s:%d: INTERNAL_PHASE_2: .DSTRUCT ($%x + $%x = $%x bytes) does not fit into the ROM "
+                    "($%x bytes).\n",
+                    file_name(), p4.line, static_cast<unsigned>(p4.instance_start),
+                    static_cast<unsigned>(offset), static_cast<unsigned>(p4.instance_start + offset),
+                    static_cast<unsigned>(rom_size));
       return FAILED;
     }
     if (position < target) {
@@ -808,8 +829,7 @@ int handle_label(const stream_record &r) {
       add_namespace(&name, p4.name_space, p4.file_id, p4.line) == FAILED)
     return FAILED;
   int level = child_label_level(r.name);
-  for (int deeper = level + 1; deeper < 10; deeper++)
-    p4.parents[deeper] = nullptr;
+  for (int deeper = level + 1; deeper < 10; deeper++) p4.parents[deeper] = nullptr;
   if (level < 10)
     p4.parents[level] = find_label_entry(name);
   return SUCCEEDED;
@@ -977,10 +997,11 @@ int internal_phase_2() {
     if (result == STREAM_UNKNOWN_COMMAND)
       continue;
     if (result != SUCCEEDED) {
-      console_print(0,
-                    "%s:%d: INTERNAL_PHASE_2: Could not read enough elements from the internal data stream. Please "
-                    "submit a bug report!\n",
-                    file_name(), p4.line);
+      console_print(
+          0,
+          "%s:%d: INTERNAL_PHASE_2: Could not read enough elements from the internal data stream. Please "
+          "submit a bug report!\n",
+          file_name(), p4.line);
       return FAILED;
     }
     if (handle_command(record) == FAILED)

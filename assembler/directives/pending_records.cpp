@@ -2,10 +2,10 @@
 // built elsewhere; their owners take these globals over and delete this file.
 #include "directives.h"
 
-int32_t if_depth = 0;                    // .IF levels open; the conditional directives change it
-macro_record *macros_first = nullptr;    // every macro in definition order; .MACRO appends
-block_record *blocks_newest = nullptr;   // every block, newest first; .BLOCK prepends
-int32_t open_block_count = 0;            // .BLOCK counts up, .ENDB down
+int32_t if_depth = 0;                   // .IF levels open; the conditional directives change it
+macro_record *macros_first = nullptr;   // every macro in definition order; .MACRO appends
+block_record *blocks_newest = nullptr;  // every block, newest first; .BLOCK prepends
+int32_t open_block_count = 0;           // .BLOCK counts up, .ENDB down
 
 macro_record *find_macro_by_id(int32_t id) {
   for (macro_record *m = macros_first; m != nullptr; m = m->next)

@@ -61,11 +61,9 @@ class Backend : public ::testing::Test {
     global_labels_map = map_create();
     free_stacks();
     free_definitions();
-    for (auto &s : owned_sections)
-      map_destroy(s->label_map);
+    for (auto &s : owned_sections) map_destroy(s->label_map);
     owned_sections.clear();
-    for (auto &n : owned_namespaces)
-      map_destroy(n->label_map);
+    for (auto &n : owned_namespaces) map_destroy(n->label_map);
     owned_namespaces.clear();
     owned_macros.clear();
     owned_blocks.clear();
@@ -125,8 +123,7 @@ class Backend : public ::testing::Test {
   // A registered stack of the given items (postfix order).
   static int32_t add_stack(std::vector<stack_item> items) {
     stack *s = stack_new(static_cast<int>(items.size()));
-    for (size_t i = 0; i < items.size(); i++)
-      s->stack_items[i] = items[i];
+    for (size_t i = 0; i < items.size(); i++) s->stack_items[i] = items[i];
     s->file_id = 1;
     s->line_number = 1;
     EXPECT_EQ(stack_register(s), SUCCEEDED);
@@ -170,8 +167,7 @@ class Backend : public ::testing::Test {
 
   static std::vector<unknown_reference *> references(unknown_reference *first) {
     std::vector<unknown_reference *> list;
-    for (unknown_reference *r = first; r != nullptr; r = r->next)
-      list.push_back(r);
+    for (unknown_reference *r = first; r != nullptr; r = r->next) list.push_back(r);
     return list;
   }
 
@@ -196,8 +192,10 @@ TEST_F(Backend, Phase2ReportsWhatWasLeftOpen) {
   } cases[] = {
       {2, false, OUTPUT_KIND_OBJECT, true, FAILED, "PHASE_2: 2 x .ENDIFs are missing.\n"},
       {18, true, OUTPUT_KIND_OBJECT, true, FAILED, "PHASE_2: 12 x .ENDIFs are missing.\n"},
-      {0, true, OUTPUT_KIND_OBJECT, false, FAILED, "PHASE_2: INCLUDE_DIRECTIVES: The section \"CODE\" was not closed.\n"},
-      {0, false, OUTPUT_KIND_OBJECT, false, FAILED, "PHASE_2: INCLUDE_DIRECTIVES: ROMBANKS/ROMBANKMAP wasn't defined.\n"},
+      {0, true, OUTPUT_KIND_OBJECT, false, FAILED,
+       "PHASE_2: INCLUDE_DIRECTIVES: The section \"CODE\" was not closed.\n"},
+      {0, false, OUTPUT_KIND_OBJECT, false, FAILED,
+       "PHASE_2: INCLUDE_DIRECTIVES: ROMBANKS/ROMBANKMAP wasn't defined.\n"},
       {0, false, OUTPUT_KIND_LIBRARY, false, SUCCEEDED, ""},
       {0, false, OUTPUT_KIND_OBJECT, true, SUCCEEDED, ""},
   };
@@ -241,9 +239,13 @@ TEST_F(Backend, SectionsGetStartsSizesAndTheirLabelsOffsets) {
     int32_t address;
     int32_t section_id;
   } expected[] = {
-      {"before", 5, 0},       {"in_free", 2, 1},      {"after_free", 8, 0},
+      {"before", 5, 0},
+      {"in_free", 2, 1},
+      {"after_free", 8, 0},
       // Outside sections the address goes on after the section's bytes.
-      {"forced_start", 0, 2}, {"after_forced", 12, 0}, {"after_back", 12, 0},
+      {"forced_start", 0, 2},
+      {"after_forced", 12, 0},
+      {"after_back", 12, 0},
   };
   for (const auto &e : expected) {
     label_entry *entry = label(e.name);
@@ -254,10 +256,9 @@ TEST_F(Backend, SectionsGetStartsSizesAndTheirLabelsOffsets) {
   }
   // Definition order is kept in the label list.
   std::vector<std::string> order;
-  for (label_entry *e = labels_first; e != nullptr; e = e->next)
-    order.push_back(e->name);
-  EXPECT_EQ(order, (std::vector<std::string>{"before", "in_free", "after_free", "forced_start", "after_forced",
-                                             "after_back"}));
+  for (label_entry *e = labels_first; e != nullptr; e = e->next) order.push_back(e->name);
+  EXPECT_EQ(order, (std::vector<std::string>{"before", "in_free", "after_free", "forced_start",
+                                             "after_forced", "after_back"}));
   // Phase 4 laid the bytes out the same way.
   EXPECT_EQ(free_code->image, (std::vector<uint8_t>{0, 2, 3}));
   EXPECT_EQ(forced->image, (std::vector<uint8_t>{0, 7, 0, 7}));
@@ -287,10 +288,12 @@ TEST_F(Backend, EmptySectionsAreDiscardedUnlessKept) {
     verbosity = c.verbose;
     placement_links = new placement_link{0, empty, "OTHER", 1, nullptr};
     std::string err, out;
-    EXPECT_EQ(run("B0 0 O0 f1 S1 Linside s ", &err, &out), SUCCEEDED);
+    EXPECT_EQ(run("B0 0 O0 f1 Loutside S1 Linside s Lafter ", &err, &out), SUCCEEDED);
     EXPECT_EQ(err, c.message);
     EXPECT_EQ(empty->alive, c.alive);
     EXPECT_EQ(label("inside")->alive, c.alive);
+    EXPECT_EQ(label("outside")->alive, 1);
+    EXPECT_EQ(label("after")->alive, 1);
     EXPECT_EQ(placement_links->enabled, c.alive);
     EXPECT_EQ(empty->data_size, 0);
     delete placement_links;
@@ -310,7 +313,8 @@ TEST_F(Backend, SectionAddressSanityCheckOnlyForRecordedStarts) {
   std::string err;
   EXPECT_EQ(run("B0 0 O0 f1 k3 S1 x2 0 s k4 S2 d1 s ", &err), FAILED);
   EXPECT_EQ(err,
-            "main.s:4: INTERNAL_PHASE_1: .SECTION (\"CODE\") address sanity check ($22 vs $20) failed! Please submit "
+            "main.s:4: INTERNAL_PHASE_1: .SECTION (\"CODE\") address sanity check ($22 vs $20) failed! "
+            "Please submit "
             "a bug report!\n");
   EXPECT_EQ(ram->start_address, 0x10);
 }
@@ -330,11 +334,10 @@ TEST_F(Backend, AnonymousNames) {
     const char *name;
     int anonymous;
   } cases[] = {
-      {"__", 1},   {"_b", 1},  {"_F", 1},   {"-", 1},     {"++", 1},   {"x", 1},    {"xxx", 1},
-      {"aa:b", 1}, {"_x", 0},  {"main", 0}, {"_loop", 0}, {"xxy", 0},  {"@child", 0},
+      {"__", 1},   {"_b", 1}, {"_F", 1},   {"-", 1},     {"++", 1},  {"x", 1},      {"xxx", 1},
+      {"aa:b", 1}, {"_x", 0}, {"main", 0}, {"_loop", 0}, {"xxy", 0}, {"@child", 0},
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(is_anonymous_label(c.name), c.anonymous) << c.name;
+  for (const auto &c : cases) EXPECT_EQ(is_anonymous_label(c.name), c.anonymous) << c.name;
 }
 
 TEST_F(Backend, ChildLabelsNamespacesAndMacroContexts) {
@@ -348,8 +351,7 @@ TEST_F(Backend, ChildLabelsNamespacesAndMacroContexts) {
                 "i0 M L_here L__ Lplain I0 M L_here s "),
             SUCCEEDED);
   std::vector<std::string> names;
-  for (label_entry *e = labels_first; e != nullptr; e = e->next)
-    names.push_back(e->name);
+  for (label_entry *e = labels_first; e != nullptr; e = e->next) names.push_back(e->name);
   EXPECT_EQ(names, (std::vector<std::string>{"main", "main@inner", "main@inner@loop", "main@second", "other",
                                              "other@@deep", "lib.spaced", "lib.spaced@kid", "_local", "x",
                                              "_here:main.s_M_0", "__:main.s_M_0", "plain", "_here"}));
@@ -378,7 +380,8 @@ TEST_F(Backend, LabelClashes) {
        "main.s:1: INTERNAL_PHASE_1: Label \"_loop\" was defined for the first time.\n"
        "main.s:5: INTERNAL_PHASE_1: Label \"_loop\" was defined for the second time.\n"},
       {"B0 0 O0 f1 k7 Lvalue ", FAILED,
-       "main.s:7: INTERNAL_PHASE_1: A definition called \"value\" exists already, cannot add a label with the same "
+       "main.s:7: INTERNAL_PHASE_1: A definition called \"value\" exists already, cannot add a label with "
+       "the same "
        "name.\n"},
       {"B0 0 O0 f1 k7 Ysym Lsym ", FAILED,
        "main.s:7: INTERNAL_PHASE_1: Label \"sym\" was defined for the first time.\n"
@@ -454,7 +457,8 @@ TEST_F(Backend, Phase3Refusals) {
   reset_tables();
   std::string err;
   EXPECT_EQ(run("B0 0 O0 f1 k8 x4 ", &err), FAILED);
-  const std::string head = "main.s:8: INTERNAL_PHASE_1: Could not read enough elements from the internal data stream. errno = ";
+  const std::string head =
+      "main.s:8: INTERNAL_PHASE_1: Could not read enough elements from the internal data stream. errno = ";
   const std::string tail = ". Please submit a bug report!\n";
   ASSERT_GT(err.size(), head.size() + tail.size());
   EXPECT_EQ(err.substr(0, head.size()), head);
@@ -466,7 +470,7 @@ TEST_F(Backend, Phase3Refusals) {
 
 TEST_F(Backend, ReferencesAreWrittenOrLeftToTheLinker) {
   struct {
-    const char *command;  // with NAME where the name goes
+    const char *command;              // with NAME where the name goes
     std::vector<uint8_t> with_value;  // value 0x1234 (0x34 for the 8-bit, 0x12 for 7-bit kinds)
     std::vector<uint8_t> with_label;
     int kind;
@@ -573,21 +577,53 @@ TEST_F(Backend, CalculationsAreComputedOrLeftWithPadding) {
     const char *message;
   } cases[] = {
       {"cID ", {value_item(0x1FF)}, {0xFF}, 1, CALCULATION_8BIT, 0, ""},
-      {"CID ", {value_item(2), value_item(0x1232), operator_item(OP_ADD)}, {0x12, 0x34}, 1, CALCULATION_16BIT, 0, ""},
-      {"CID ", {label_item("far"), value_item(1), operator_item(OP_ADD)}, {0xCD, 0xCD}, 0, CALCULATION_16BIT, 0, ""},
+      {"CID ",
+       {value_item(2), value_item(0x1232), operator_item(OP_ADD)},
+       {0x12, 0x34},
+       1,
+       CALCULATION_16BIT,
+       0,
+       ""},
+      {"CID ",
+       {label_item("far"), value_item(1), operator_item(OP_ADD)},
+       {0xCD, 0xCD},
+       0,
+       CALCULATION_16BIT,
+       0,
+       ""},
       {"TID ", {value_item(0x123456)}, {0x12, 0x34, 0x56}, 1, CALCULATION_24BIT, 0, ""},
       {"UID ", {label_item("far")}, {0xCD, 0xCD, 0xCD, 0xCD}, 0, CALCULATION_32BIT, 0, ""},
       {"-ID ", {value_item(8)}, {4}, 1, CALCULATION_8BIT_EVEN, 0, ""},
-      {"-ID ", {value_item(7)}, {}, 1, CALCULATION_8BIT_EVEN, 0,
+      {"-ID ",
+       {value_item(7)},
+       {},
+       1,
+       CALCULATION_8BIT_EVEN,
+       0,
        "main.s:4: INTERNAL_PHASE_2: The RAM address must be even.\n"},
       {"N2 ID ", {value_item(0x1234)}, {0x34, 0x52}, 1, CALCULATION_13BIT, 0, ""},
       {"N2 ID ", {label_item("far")}, {0x00, 0x40}, 0, CALCULATION_13BIT, 0, ""},
-      {"N2 ID ", {value_item(8192)}, {}, 1, CALCULATION_13BIT, 0,
+      {"N2 ID ",
+       {value_item(8192)},
+       {},
+       1,
+       CALCULATION_13BIT,
+       0,
        "main.s:4: INTERNAL_PHASE_2: Reference value of 8192 is out of 13-bit range.\n"},
       {"H8 ID ", {value_item(0x3FF)}, {0xFF, 0x0B}, 1, CALCULATION_10BIT, 8, ""},
-      {"H8 ID ", {value_item(0x400)}, {}, 1, CALCULATION_10BIT, 8,
+      {"H8 ID ",
+       {value_item(0x400)},
+       {},
+       1,
+       CALCULATION_10BIT,
+       8,
        "main.s:4: Value ($400) of a stack calculation is too much to be a 10-bit value.\n"},
-      {"aID ", {value_item(128)}, {}, 1, CALCULATION_7BIT, 0,
+      {"aID ",
+       {value_item(128)},
+       {},
+       1,
+       CALCULATION_7BIT,
+       0,
        "main.s:4: Value ($80) of a stack calculation is too much to be a 7-bit value.\n"},
       {"{ID ", {value_item(0x123)}, {0x01, 0x23}, 1, CALCULATION_CP1610_ADDRESS, 0x40, ""},
       {"{ID ", {label_item("far")}, {0xCD, 0xCD}, 0, CALCULATION_CP1610_ADDRESS, 0, ""},
@@ -624,12 +660,14 @@ TEST_F(Backend, MissingStacksAreReported) {
   std::string err;
   EXPECT_EQ(run("B0 0 O0 f1 k2 S1 C9 s ", &err), FAILED);
   EXPECT_EQ(err,
-            "main.s:2: INTERNAL_PHASE_2: Could not find computation stack number 9. ZEB corruption detected. Please "
+            "main.s:2: INTERNAL_PHASE_2: Could not find computation stack number 9. ZEB corruption detected. "
+            "Please "
             "send a bug report!\n");
   EXPECT_EQ(run("B0 0 O0 f1 k2 S1 ~9 s ", &err), FAILED);
-  EXPECT_EQ(err,
-            "main.s:2: INTERNAL_PHASE_2: Could not find assertion stack number 9. ZEB corruption detected. Please "
-            "send a bug report!\n");
+  EXPECT_EQ(
+      err,
+      "main.s:2: INTERNAL_PHASE_2: Could not find assertion stack number 9. ZEB corruption detected. Please "
+      "send a bug report!\n");
 }
 
 TEST_F(Backend, BitsFieldsPackValuesReferencesAndStacks) {
@@ -677,11 +715,13 @@ TEST_F(Backend, MemInsertChecksAndWarnings) {
        "MEM_INSERT: 2. write into $00000000 (old: $01, new: $02).\n   ^ main.s:3: Writing a byte\n"},
       {"B0 0 O0 f1 k2 rfar O0 k3 d0 d7 ", SUCCEEDED,
        "MEM_INSERT: 1. write into $00000001 (old: $00, new: $07).\n   ^ main.s:3: Writing a byte\n"},
-      {"B0 0 O7 f1 k2 d1 k3 d2 ", FAILED, "MEM_INSERT: Origin ($8) overflows from bank (0).\n   ^ main.s:3: Writing a byte\n"},
+      {"B0 0 O7 f1 k2 d1 k3 d2 ", FAILED,
+       "MEM_INSERT: Origin ($8) overflows from bank (0).\n   ^ main.s:3: Writing a byte\n"},
       {"B1 1 O3 f1 k2 d1 k3 d2 ", FAILED,
        "MEM_INSERT: The current address ($00002004) overflows from SLOT 1.\n   ^ main.s:3: Writing a byte\n"},
       {"B1 0 O7 f1 k2 rfar ", FAILED,
-       "MEM_INSERT_PADDING: Origin ($8) overflows from bank (1).\n   ^ main.s:2: Inserting padding for a 16-bit "
+       "MEM_INSERT_PADDING: Origin ($8) overflows from bank (1).\n   ^ main.s:2: Inserting padding for a "
+       "16-bit "
        "reference\n"},
   };
   for (const auto &c : cases) {
@@ -709,7 +749,8 @@ TEST_F(Backend, PaddingOutsideSectionsMarksUsageOnly) {
   ASSERT_EQ(run("B0 0 O0 d9 F label d8 "), SUCCEEDED);
   EXPECT_EQ(std::vector<uint8_t>(rom_image.begin(), rom_image.begin() + 5),
             (std::vector<uint8_t>{9, 0, 0x55, 8, 0}));
-  EXPECT_EQ(std::vector<uint8_t>(rom_usage.begin(), rom_usage.begin() + 5), (std::vector<uint8_t>{2, 1, 1, 2, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(rom_usage.begin(), rom_usage.begin() + 5),
+            (std::vector<uint8_t>{2, 1, 1, 2, 0}));
   std::vector<unknown_reference *> refs = references(unknown_references_first);
   ASSERT_EQ(refs.size(), 1u);
   EXPECT_EQ(refs[0]->kind, REFERENCE_CP1610_ADDRESS);
@@ -734,7 +775,8 @@ TEST_F(Backend, SectionSizeFillsWithTheEmptyFillByte) {
   small->size = 2;
   std::string err;
   EXPECT_EQ(run("B0 0 O0 f1 S1 d1 d2 d3 s ", &err), FAILED);
-  EXPECT_EQ(err, "main.s: INTERNAL_PHASE_2: Section \"SMALL\" (size 3) doesn't fit into the specified 2 bytes.\n");
+  EXPECT_EQ(err,
+            "main.s: INTERNAL_PHASE_2: Section \"SMALL\" (size 3) doesn't fit into the specified 2 bytes.\n");
 }
 
 TEST_F(Backend, BankHeaderReferencesGoToTheirOwnList) {
@@ -750,9 +792,10 @@ TEST_F(Backend, BankHeaderReferencesGoToTheirOwnList) {
   add_section("BANKHEADER", SECTION_HEADER);
   std::string err;
   EXPECT_EQ(run("B0 0 O0 f1 k5 S1 r_local s ", &err), FAILED);
-  EXPECT_EQ(err,
-            "main.s:5: _NEW_UNKNOWN_REFERENCE: Referring to a local label (\"_local\") from inside a bank header "
-            "section is not allowed.\n");
+  EXPECT_EQ(
+      err,
+      "main.s:5: _NEW_UNKNOWN_REFERENCE: Referring to a local label (\"_local\") from inside a bank header "
+      "section is not allowed.\n");
 }
 
 TEST_F(Backend, ReturnOrgIncbinAndStructurePositions) {
@@ -780,10 +823,10 @@ TEST_F(Backend, DiscardedSectionsAreNotOpenedInPhase4) {
 TEST_F(Backend, ChildLabelReferencesAndNamespacedReferences) {
   add_section("CODE");
   // "lib.helper" is defined in this file under the file namespace.
-  ASSERT_EQ(run("B0 0 O0 f1 S1 t1 lib Lhelper d0 t0 Lmain L@inner d0 r@@loop t1 lib rhelper rother s "), SUCCEEDED);
+  ASSERT_EQ(run("B0 0 O0 f1 S1 t1 lib Lhelper d0 t0 Lmain L@inner d0 r@@loop t1 lib rhelper rother s "),
+            SUCCEEDED);
   std::vector<std::string> names;
-  for (unknown_reference *r = unknown_references_first; r != nullptr; r = r->next)
-    names.push_back(r->name);
+  for (unknown_reference *r = unknown_references_first; r != nullptr; r = r->next) names.push_back(r->name);
   EXPECT_EQ(names, (std::vector<std::string>{"main@inner@loop", "lib.helper", "other"}));
 }
 
@@ -806,15 +849,19 @@ TEST_F(Backend, NameStepsRefuseNamesThatGrowTooLong) {
     std::string message;
   } cases[] = {
       // parent (1001) + child (1046) = 2047 characters: one too many.
-      {"B0 0 O0 f1 k2 L" + parent + " L" + child + " ",
-       "main.s:2: MANGLE_LABEL: Child label expands to \"" + parent + child + "\" which is 1 characters too large.\n"},
+      {"B0 0 O0 f1 k2 L" + parent + " L" + child + " ", "main.s:2: MANGLE_LABEL: Child label expands to \"" +
+                                                            parent + child +
+                                                            "\" which is 1 characters too large.\n"},
       // "ns." + 2045 characters = 2048: one past the limit.
       {"B0 0 O0 f1 k3 t1 ns L" + std::string(2044, 'z') + "y ",
-       "main.s:3: ADD_NAMESPACE: Label expands to \"ns." + std::string(2044, 'z') + "y\" which is 1 characters too "
-       "large.\n"},
+       "main.s:3: ADD_NAMESPACE: Label expands to \"ns." + std::string(2044, 'z') +
+           "y\" which is 1 characters too "
+           "large.\n"},
       {"B0 0 O0 f1 k4 S1 i0 M L_" + long_name + " ",
-       "main.s:4: Cannot add context name to the anonymous/local label, buffer is too small!\n   (new label would "
-       "have been \"_" + long_name + ":main.s_M_0\")\n"},
+       "main.s:4: Cannot add context name to the anonymous/local label, buffer is too small!\n   (new label "
+       "would "
+       "have been \"_" +
+           long_name + ":main.s_M_0\")\n"},
   };
   for (const auto &c : cases) {
     reset_tables();
@@ -827,7 +874,8 @@ TEST_F(Backend, NameStepsRefuseNamesThatGrowTooLong) {
   // One character less fits.
   reset_tables();
   const std::string shorter = "@" + std::string(1044, 'c');
-  EXPECT_EQ(run("B0 0 O0 L" + parent + " L" + shorter + " t1 ns L" + std::string(2042, 'z') + "y "), SUCCEEDED);
+  EXPECT_EQ(run("B0 0 O0 L" + parent + " L" + shorter + " t1 ns L" + std::string(2042, 'z') + "y "),
+            SUCCEEDED);
   EXPECT_NE(label((parent + shorter).c_str()), nullptr);
   EXPECT_NE(label(("ns." + std::string(2042, 'z') + "y").c_str()), nullptr);
 }
@@ -851,7 +899,8 @@ TEST_F(Backend, IncbinOutsideItsDataIsADamagedStream) {
   std::string err;
   EXPECT_EQ(run("B0 0 O0 f1 k2 D0 0 1 4 ", &err), FAILED);
   EXPECT_EQ(err,
-            "main.s:2: INTERNAL_PHASE_2: Could not read enough elements from the internal data stream. Please submit a "
+            "main.s:2: INTERNAL_PHASE_2: Could not read enough elements from the internal data stream. "
+            "Please submit a "
             "bug report!\n");
 }
 
