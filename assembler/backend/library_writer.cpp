@@ -126,6 +126,8 @@ int put_sections(output_bytes &out) {
 }  // namespace
 
 int write_library_file() {
+  if (check_one_byte_counts(false) == FAILED)
+    return FAILED;
   output_bytes out;
   put_text(out, "ZEBK");
   put_byte(out, 0x11);  // bit 4 always; bit 0: multi-byte values are big-endian

@@ -197,6 +197,8 @@ int put_sections(output_bytes &out) {
 }  // namespace
 
 int write_object_file() {
+  if (check_one_byte_counts(true) == FAILED)
+    return FAILED;
   output_bytes out;
   put_header(out);
   put_source_files(out);

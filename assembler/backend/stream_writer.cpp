@@ -21,8 +21,7 @@ void stream_put_int(int32_t value) {
   } while (magnitude != 0);
   if (value < 0)
     data_stream.push_back('-');
-  while (used > 0)
-    data_stream.push_back(digits[--used]);
+  while (used > 0) data_stream.push_back(digits[--used]);
 }
 
 void stream_command(char letter, int32_t value) {

@@ -233,6 +233,9 @@ void put_label_sizes(output_bytes &out);
 void put_ordering_requests(output_bytes &out);
 // The stacks the files carry: neither computed (in_function_body) nor assertions.
 bool stack_is_written(const stack *s);
+// FAILED (with a message) when a count kept in one byte would not fit:
+// the slots (object files only) or the items of a stack.
+int check_one_byte_counts(bool with_slots);
 
 // --- List-file information (-i) ---------------------------------------------------
 // A source line ('k') or a change of source file ('f', the file id in values[0]).

@@ -760,3 +760,32 @@ TEST_F(OutputWriter, WriteThatBreaksOffPartWayLeavesNothing) {
   EXPECT_EQ(errors, "INTERNAL_PHASE_2: Error writing file \"" + path("out.o") + "\".\n");
   EXPECT_TRUE(fs::is_empty(directory_));
 }
+
+TEST_F(OutputWriter, CountsBeyondOneByteAreRefused) {
+  // 255 slots still fit the slot count byte.
+  for (int id = 0; id < 256; id++) slots[id] = {"", id * 16, 16};
+  slot_count = 255;
+  EXPECT_NE(write_and_dump(OUTPUT_KIND_OBJECT).find("slots count=255\n"), std::string::npos);
+
+  // 256 do not; a library has no slots to count.
+  slot_count = 256;
+  {
+    captured_stream err(2);
+    EXPECT_EQ(write(OUTPUT_KIND_OBJECT, "big.o"), FAILED);
+    EXPECT_EQ(err.text(), "INTERNAL_PHASE_2: An object file can hold 255 slots, but 256 are defined.\n");
+  }
+  EXPECT_EQ(write(OUTPUT_KIND_LIBRARY, "slots.lib"), SUCCEEDED);
+
+  // Nor do 256 items in one stack, in either kind of file.
+  slot_count = 1;
+  stack *s = stack_new(256);
+  ASSERT_EQ(stack_register(s), SUCCEEDED);
+  for (int kind : BOTH_KINDS) {
+    captured_stream err(2);
+    EXPECT_EQ(write(kind, "big"), FAILED);
+    EXPECT_EQ(err.text(),
+              "INTERNAL_PHASE_2: Calculation stack 0 has 256 items, but an output file can hold 255.\n");
+  }
+  EXPECT_FALSE(fs::exists(path("big.o")));
+  EXPECT_FALSE(fs::exists(path("big")));
+}
