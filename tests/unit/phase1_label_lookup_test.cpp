@@ -251,6 +251,37 @@ TEST_F(LabelLookup, ChildLabelsAndNamespacesMakeTheFullNames) {
   delete owned_sections[0]->name_space;
 }
 
+// Full names are limited like phase 3 limits them: a child label below 2047
+// characters, a namespaced name up to 2047.
+TEST_F(LabelLookup, FullNamesHaveALimit) {
+  const std::string child_2046 = "@" + std::string(2041, 'c');  // main + it: 2046
+  const std::string plain_2044 = std::string(2043, 'p') + "q";  // ns. + it: 2047
+  ASSERT_EQ(parse("B0 0 O0 Lmain L" + child_2046 + " t1 ns L" + plain_2044 + " t0 "), SUCCEEDED) << messages;
+  EXPECT_NE(data_stream_parser_find_label(("main" + child_2046).c_str()), nullptr);
+  EXPECT_NE(data_stream_parser_find_label(("ns." + plain_2044).c_str()), nullptr);
+
+  const struct {
+    const char *name_space;
+    std::string label;
+    const char *message;
+  } cases[] = {
+      {"", "@" + std::string(2042, 'c'), "MANGLE_LABEL: Child label expands to \"main@"},
+      {"ns", std::string(2044, 'p') + "q", "ADD_NAMESPACE: Label expands to \"ns.ppp"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.message);
+    TearDown();
+    SetUp();
+    std::string stream = "B0 0 O0 k3 Lmain ";
+    if (c.name_space[0] != 0)
+      stream += std::string("t1 ") + c.name_space + " ";
+    ASSERT_EQ(parse(stream + "L" + c.label + " "), FAILED);
+    const std::string prefix = std::string("GET_FILE_NAME: Internal error.:3: ") + c.message;
+    EXPECT_EQ(messages.substr(0, prefix.size()), prefix);
+    EXPECT_NE(messages.find("\" which is 1 characters too large.\n"), std::string::npos) << messages;
+  }
+}
+
 TEST_F(LabelLookup, ChildReferencesExpandWithTheirParent) {
   ASSERT_EQ(parse("B0 0 O0 Lmain d0 L@loop d0 L@@inner "), SUCCEEDED);
   EXPECT_EQ(data_stream_parser_find_label("@loop"), data_stream_parser_find_label("main@loop"));
