@@ -54,51 +54,6 @@ int put_references(output_bytes &out) {
   return SUCCEEDED;
 }
 
-void put_stacks(output_bytes &out) {
-  int32_t count = 0;
-  for (int32_t id = 0; id < s_stack_calculations_count; id++)
-    if (stack_is_written(s_stack_calculations[id]))
-      count++;
-  put_int32(out, count);
-  for (int32_t id = 0; id < s_stack_calculations_count; id++) {
-    const stack *s = s_stack_calculations[id];
-    if (!stack_is_written(s))
-      continue;
-    put_int32(out, s->id);
-    put_byte(out, (s->relative_flag << 7) | (s->type & 0x7F));
-    put_byte(out, s->special_kind);
-    put_int32(out, s->section_id);
-    put_int32(out, s->file_id);
-    put_byte(out, s->item_count);
-    put_byte(out, s->position);
-    if (s->type == CALCULATION_BITS) {
-      put_byte(out, s->bit_offset);
-      put_byte(out, s->bit_count);
-    }
-    put_int32(out, s->address);
-    put_int32(out, s->line_number);
-    put_stack_items(out, s);
-  }
-}
-
-void put_assertions(output_bytes &out) {
-  put_int32(out, static_cast<int32_t>(assertion_list.size()));
-  for (const assertion_record &assertion : assertion_list) {
-    const stack *s = assertion.condition;
-    put_byte(out, assertion.action);
-    put_string(out, assertion.message.c_str());
-    put_int32(out, s->id);
-    put_byte(out, CALCULATION_ASSERT);
-    put_int32(out, s->section_id);
-    put_int32(out, s->file_id);
-    put_byte(out, s->item_count);
-    put_byte(out, s->position);
-    put_int32(out, s->address);
-    put_int32(out, s->line_number);
-    put_stack_items(out, s);
-  }
-}
-
 int put_sections(output_bytes &out) {
   for (const section_record *section = sections_first; section != nullptr; section = section->next) {
     if (!section->alive)
@@ -136,8 +91,8 @@ int write_library_file() {
   put_labels(out);
   if (put_references(out) == FAILED)
     return FAILED;
-  put_stacks(out);
-  put_assertions(out);
+  put_stacks(out, false);
+  put_assertions(out, false);
   put_label_sizes(out);
   if (put_list_globals(out) == FAILED)
     return FAILED;

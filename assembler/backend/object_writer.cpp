@@ -88,57 +88,6 @@ void put_references(output_bytes &out) {
     put_reference(out, reference, true);
 }
 
-void put_stacks(output_bytes &out) {
-  int32_t count = 0;
-  for (int32_t id = 0; id < s_stack_calculations_count; id++)
-    if (stack_is_written(s_stack_calculations[id]))
-      count++;
-  put_int32(out, count);
-  for (int32_t id = 0; id < s_stack_calculations_count; id++) {
-    const stack *s = s_stack_calculations[id];
-    if (!stack_is_written(s))
-      continue;
-    put_int32(out, s->id);
-    put_byte(out, (s->relative_flag << 7) | (s->type & 0x7F));
-    put_byte(out, s->special_kind);
-    put_int32(out, s->section_id);
-    put_int32(out, s->file_id);
-    put_byte(out, s->item_count);
-    put_byte(out, s->position);
-    if (s->type == CALCULATION_BITS) {
-      put_byte(out, s->bit_offset);
-      put_byte(out, s->bit_count);
-    }
-    put_byte(out, s->slot);
-    put_int32(out, s->address);
-    put_int32(out, s->line_number);
-    put_int32(out, s->bank);
-    put_int32(out, s->base);
-    put_stack_items(out, s);
-  }
-}
-
-void put_assertions(output_bytes &out) {
-  put_int32(out, static_cast<int32_t>(assertion_list.size()));
-  for (const assertion_record &assertion : assertion_list) {
-    const stack *s = assertion.condition;
-    put_byte(out, assertion.action);
-    put_string(out, assertion.message.c_str());
-    put_int32(out, s->id);
-    put_byte(out, CALCULATION_ASSERT);
-    put_int32(out, s->section_id);
-    put_int32(out, s->file_id);
-    put_byte(out, s->item_count);
-    put_byte(out, s->position);
-    put_byte(out, s->slot);
-    put_int32(out, s->address);
-    put_int32(out, s->line_number);
-    put_int32(out, s->bank);
-    put_int32(out, s->base);
-    put_stack_items(out, s);
-  }
-}
-
 // Tag 0: one block per maximal run of ROM bytes that phase 4 wrote or kept
 // for the linker (padding counts: the linker must not place anything there).
 void put_outside_blocks(output_bytes &out) {
@@ -205,8 +154,8 @@ int write_object_file() {
   put_exports(out);
   put_labels(out);
   put_references(out);
-  put_stacks(out);
-  put_assertions(out);
+  put_stacks(out, true);
+  put_assertions(out, true);
   put_label_sizes(out);
   if (put_list_globals(out) == FAILED)
     return FAILED;

@@ -117,3 +117,59 @@ int check_one_byte_counts(bool with_slots) {
   }
   return SUCCEEDED;
 }
+
+namespace {
+
+// The fields of a stack record that both files share; an object file also
+// carries where the result goes (slot, bank, base), a library has no
+// placement of its own. Assertions have a fixed type and no special byte.
+void put_stack_record(output_bytes &out, const stack *s, bool assertion, bool with_placement) {
+  put_int32(out, s->id);
+  if (assertion) {
+    put_byte(out, CALCULATION_ASSERT);
+  } else {
+    put_byte(out, (s->relative_flag << 7) | (s->type & 0x7F));
+    put_byte(out, s->special_kind);
+  }
+  put_int32(out, s->section_id);
+  put_int32(out, s->file_id);
+  put_byte(out, s->item_count);
+  put_byte(out, s->position);
+  if (!assertion && s->type == CALCULATION_BITS) {
+    put_byte(out, s->bit_offset);
+    put_byte(out, s->bit_count);
+  }
+  if (with_placement)
+    put_byte(out, s->slot);
+  put_int32(out, s->address);
+  put_int32(out, s->line_number);
+  if (with_placement) {
+    put_int32(out, s->bank);
+    put_int32(out, s->base);
+  }
+  put_stack_items(out, s);
+}
+
+}  // namespace
+
+void put_stacks(output_bytes &out, bool with_placement) {
+  int32_t count = 0;
+  for (int32_t id = 0; id < s_stack_calculations_count; id++)
+    if (stack_is_written(s_stack_calculations[id]))
+      count++;
+  put_int32(out, count);
+  for (int32_t id = 0; id < s_stack_calculations_count; id++) {
+    const stack *s = s_stack_calculations[id];
+    if (stack_is_written(s))
+      put_stack_record(out, s, false, with_placement);
+  }
+}
+
+void put_assertions(output_bytes &out, bool with_placement) {
+  put_int32(out, static_cast<int32_t>(assertion_list.size()));
+  for (const assertion_record &assertion : assertion_list) {
+    put_byte(out, assertion.action);
+    put_string(out, assertion.message.c_str());
+    put_stack_record(out, assertion.condition, true, with_placement);
+  }
+}

@@ -30,6 +30,26 @@ int directive_section(int mode);
 int directive_ramsection(int mode);
 int directive_ends(int mode);
 
+// Data definition directives. Aliases share a handler, which tells them apart
+// by directive_name where it must; messages quote token_buffer as written.
+int directive_db(int mode);       // .DB, .BYT, .BYTE
+int directive_dw(int mode);       // .DW, .WORD, .ADDR
+int directive_dl(int mode);       // .DL, .LONG, .FARADDR
+int directive_dd(int mode);       // .DD
+int directive_dsb(int mode);      // .DS, .DSB
+int directive_dsw(int mode);      // .DSW
+int directive_dsl(int mode);      // .DSL
+int directive_dsd(int mode);      // .DSD
+int directive_hex(int mode);      // .HEX, .HEX BLOCK ... .ENDHEX
+int directive_bits(int mode);     // .BITS
+int directive_endbits(int mode);  // .ENDBITS
+int directive_table_columns(int mode);  // .TABLE
+int directive_table_data(int mode);     // .ROW, .DATA
+int directive_align(int mode);    // .ALIGN
+int directive_asc(int mode);      // .ASC, .ASCSTR
+int directive_dbrnd(int mode);    // .DBRND, .DWRND
+int directive_dbsin(int mode);    // .DBSIN, .DWSIN, .DBCOS, .DWCOS
+
 // The rows of directives whose handlers are not built yet.
 int directive_not_yet_supported(int mode);
 void free_directive_table();

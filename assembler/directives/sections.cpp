@@ -226,10 +226,8 @@ int section_namespace() {
   const int read = read_label_word();
   if (read == FAILED)
     return FAILED;
-  if (read == NUMBER_END_OF_LINE) {
-    source_cursor--;  // the line break stays for the line loop
+  if (read == NUMBER_END_OF_LINE)
     return refuse("NAMESPACE needs a name.\n");
-  }
   std::string name = label_text;
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
     name = name.substr(1, name.size() - 2);

@@ -76,6 +76,7 @@ void exit_cleanup() {
   free_source_tables();
   free_definitions();
   free_stacks();
+  free_data_stream_parser();
   free_options();
   free_backend_tables();
   map_destroy(global_labels_map);

@@ -31,7 +31,12 @@ int assemble() {
   int32_t inserted_size = 0;
   if (include_file(source_file_name.c_str(), &inserted_size, nullptr, 0) == FAILED)
     return FAILED;
-  if (phase_1() == FAILED)
+  phase_1_running = 1;
+  int result = phase_1();
+  // Label addresses come from phase 3 from now on.
+  phase_1_running = 0;
+  allow_label_address_lookup = 0;
+  if (result == FAILED)
     return FAILED;
   if (phase_2() == FAILED)
     return FAILED;

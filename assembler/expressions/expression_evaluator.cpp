@@ -92,7 +92,7 @@ void apply_length_rule(stack_item *item) {
 bool fixed_label_address(const data_stream_item *label, int32_t *address) {
   int32_t slot = label->slot;
   if (label->section_id >= 0) {
-    section_record *section = find_section_by_id(label->section_id);
+    const section_record *section = label->section;
     if (section == nullptr || (section->kind != SECTION_FORCE && section->kind != SECTION_OVERWRITE))
       return false;
     slot = section->slot;

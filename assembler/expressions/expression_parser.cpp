@@ -835,6 +835,12 @@ int tokenise(parse_state &st) {
     // Binary numbers and character constants do not end it: a new item.
     if (c != '%' && c != '\'' && directly_follows_operand(st))
       return SUCCEEDED;
+    // Past the first item, an operand after a blank starts the next operand
+    // or keyword of the line ("label+1 EXPORT", "BANK 2-1 KEEP"). Only the
+    // first two items may form the two-operand list ("1 2") that the short
+    // forms hand back to the caller.
+    if (st.count >= 2 && previous_is_operand_or_close(st))
+      return SUCCEEDED;
     int result;
     if (starts_number) {
       stack_item *item = new_item(st);

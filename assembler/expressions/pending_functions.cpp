@@ -1,7 +1,6 @@
-// Placeholder until built-in functions, user functions and label lookup
-// during phase 1 are built: the parser already hands every function call
-// here, which reports it as not supported yet, and no label address is known
-// in phase 1. Each piece moves to its own file when it is built.
+// Placeholder until built-in functions and user functions are built: the
+// parser already hands every function call here, which reports it as not
+// supported yet. Each piece moves to its own file when it is built.
 #include <cctype>
 
 #include "driver.h"
@@ -61,6 +60,3 @@ int call_user_function(const char *name, int32_t *) {
   return FAILED;
 }
 
-int data_stream_parser_parse() { return SUCCEEDED; }
-
-data_stream_item *data_stream_parser_find_label(const char *) { return nullptr; }

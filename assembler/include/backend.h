@@ -229,6 +229,9 @@ void put_source_files(output_bytes &out);
 void put_exports(output_bytes &out);
 struct stack;
 void put_stack_items(output_bytes &out, const stack *s);
+// with_placement: the object file's slot, bank and base fields.
+void put_stacks(output_bytes &out, bool with_placement);
+void put_assertions(output_bytes &out, bool with_placement);
 void put_label_sizes(output_bytes &out);
 void put_ordering_requests(output_bytes &out);
 // The stacks the files carry: neither computed (in_function_body) nor assertions.

@@ -104,6 +104,7 @@ struct section_record {
   int32_t origin = -1;
   int32_t phase1_start = -1;  // where the section began, as phase 1 re-read the stream
   int32_t phase1_start_recorded = 0;  // 1 once the phase 1 label lookup has set phase1_start
+  int32_t phase1_size = 0;    // its size, as phase 1 re-read the stream
   int32_t keep = 0;
   int32_t bank = -1;
   int32_t base = -1;
@@ -227,3 +228,23 @@ struct assertion_record {
   std::string message;  // empty when none
 };
 extern std::vector<assertion_record> assertion_list;
+
+// --- Data definition directives -----------------------------------------------------
+// Range of an 8-, 16- or 24-bit data item (32 bits: any value).
+bool data_value_fits(int32_t value, int bits);
+// ".<shown> expects <bits>-bit data, <value> is out of range!" when it does not fit.
+int check_data_width(const char *shown, int32_t value, int bits);
+
+// The character table of .ASC: source byte -> output byte.
+extern uint8_t ascii_table[256];
+extern int32_t ascii_table_defined;  // set by .ASCIITABLE; until then .ASC warns and maps n -> n
+
+// The last .ALIGN value (1 before any); align() reads it.
+extern int32_t current_alignment;
+
+// The table of .TABLE/.ROW/.DATA.
+inline constexpr int MAX_TABLE_COLUMNS = 255;
+extern char table_column_types[MAX_TABLE_COLUMNS + 1];
+extern int32_t table_column_count;
+extern int32_t table_current_column;
+extern int32_t table_defined;

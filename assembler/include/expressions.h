@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "defines.h"
 
@@ -186,16 +187,42 @@ inline constexpr int USER_FUNCTION_NOT_FOUND = -1;
 int call_user_function(const char *name, int32_t *consumed);
 
 // --- Label lookup during phase 1 --------------------------------------------
+// Phase 1 re-reads its own stream incrementally to learn the addresses of
+// labels it has passed (for .ALIGN, org(), conditions, label differences).
+struct section_record;
+
+// One label definition met in the stream; lives until the end of the run.
 struct data_stream_item {
-  char name[MAX_NAME_LENGTH + 1];
+  std::string name;    // full: child label and namespace applied (at most MAX_NAME_LENGTH)
   int32_t address;     // the running address at its definition
   int32_t section_id;  // -1 outside sections
+  section_record *section;  // its record, or null outside sections
   int32_t bank;
   int32_t slot;
   int32_t base;
 };
+
+// Where the stream read so far ends (valid after data_stream_parser_parse).
+struct data_stream_position {
+  int32_t address;           // inside the bank, or inside the open section
+  int32_t section_id;        // -1 outside sections
+  section_record *section;   // the open section's record, or null
+  int32_t bank;
+  int32_t slot;
+  int32_t base;              // -1 when none
+};
+extern data_stream_position data_stream_parser_position;
+
+// 1 only while phase 1 runs (set and cleared by the driver); afterwards the
+// parser does nothing and the label map keeps what it learnt.
+extern int32_t phase_1_running;
+
 int data_stream_parser_parse();
 data_stream_item *data_stream_parser_find_label(const char *name);
+// Turns the label item into a value item: the sum of the wanted properties.
+int find_label_property(stack_item *item, int want_bank, int want_base, int want_slot);
+// Forgets every item, the map and the read position (exit clean-up).
+void free_data_stream_parser();
 
 // --- Random numbers -------------------------------------------------------------
 void random_seed(uint32_t seed);

@@ -16,8 +16,10 @@ area directory. Beside it:
   NAME.dump    exact output of "zeb-objdump FILE" for the first file named
                in NAME.files
 
-Each case runs in a fresh copy of the area directory, with TMPDIR pointing at
-an empty directory that must still be empty afterwards.
+Each case runs in a fresh directory holding its own files and the area's
+support files (every file that belongs to no case, and the subdirectories),
+with TMPDIR pointing at an empty directory that must still be empty
+afterwards.
 """
 import argparse
 import difflib
@@ -29,6 +31,7 @@ import sys
 import tempfile
 
 TIMEOUT_SECONDS = 30
+CASE_EXTENSIONS = (".s", ".flags", ".prog", ".in", ".out", ".err", ".status", ".files", ".dump")
 
 
 def read_bytes(path, default=b""):
@@ -72,7 +75,21 @@ def collect_cases(area):
     return sorted(names)
 
 
-def run_case(area, name, programs, tools_dir):
+def prepare_work_dir(area, name, cases, work):
+    """Copies the case's own files and the area's support files into work."""
+    os.mkdir(work)
+    for entry in os.listdir(area):
+        source = os.path.join(area, entry)
+        if os.path.isdir(source):
+            shutil.copytree(source, os.path.join(work, entry))
+            continue
+        base, ext = os.path.splitext(entry)
+        if ext in CASE_EXTENSIONS and base in cases and base != name:
+            continue
+        shutil.copy2(source, os.path.join(work, entry))
+
+
+def run_case(area, name, cases, programs, tools_dir):
     def expect(ext, default=b""):
         return read_bytes(os.path.join(area, name + ext), default)
 
@@ -91,7 +108,7 @@ def run_case(area, name, programs, tools_dir):
     with tempfile.TemporaryDirectory(prefix="zebcase.") as scratch:
         work = os.path.join(scratch, "work")
         tmp = os.path.join(scratch, "tmp")
-        shutil.copytree(area, work)
+        prepare_work_dir(area, name, cases, work)
         os.mkdir(tmp)
         before = snapshot(work)
         env = dict(os.environ)
@@ -144,11 +161,12 @@ def main():
 
     programs = {"zeb": (options.zeb, "zeb-cp1610"), "bincheck": (options.bincheck, "bincheck")}
     cases = collect_cases(options.area)
+    all_cases = set(cases)
     if options.case:
         cases = [c for c in cases if c == options.case]
     passed = failed = 0
     for name in cases:
-        problems = run_case(options.area, name, programs, options.tools_dir)
+        problems = run_case(options.area, name, all_cases, programs, options.tools_dir)
         if problems:
             failed += 1
             print("FAIL %s/%s" % (os.path.basename(options.area), name))

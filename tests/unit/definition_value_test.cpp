@@ -146,6 +146,20 @@ TEST_F(DefinitionValueTest, CalculationsAndNegativeNumbers) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->position, 0);
 
+  // The calculation ends before the keyword, which marks the export.
+  for (const char *line : {"target+1 EXPORT", "target + 1 EXPORT"}) {
+    SCOPED_TRACE(line);
+    load(line);
+    ASSERT_EQ(parse(), NUMBER_STACK);
+    EXPECT_EQ(exported, 1);
+    stack *exported_stack = stack_get(value, 1);
+    ASSERT_NE(exported_stack, nullptr);
+    ASSERT_EQ(exported_stack->item_count, 3);
+    EXPECT_STREQ(exported_stack->stack_items[0].string, "target");
+    EXPECT_EQ(exported_stack->stack_items[1].value, 1);
+    EXPECT_EQ(exported_stack->stack_items[2].type, ITEM_KIND_OPERATOR);
+  }
+
   load("target +1,2");
   testing::internal::CaptureStderr();
   EXPECT_EQ(parse(), FAILED);

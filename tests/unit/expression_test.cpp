@@ -139,6 +139,9 @@ TEST_F(Expressions, ComputesKnownExpressionsAtOnce) {
       {"1+2, 3", SUCCEEDED, 3, 3, 3},
       {"(1+2)*3) + 4", SUCCEEDED, 9, 9, 7},
       {"1+2 ]", SUCCEEDED, 3, 3, 4},
+      {"2-1 KEEP", SUCCEEDED, 1, 1, 4},
+      {"(1+2) 3", SUCCEEDED, 3, 3, 6},
+      {"1+2 \"s\"", SUCCEEDED, 3, 3, 4},
   };
   for (const computed_case &c : cases) {
     number_value = 12345;

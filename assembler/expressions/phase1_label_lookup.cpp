@@ -1,0 +1,409 @@
+// Label lookup during phase 1: the stream written so far is read once,
+// incrementally, keeping the running address exactly as phase 3 will, and
+// every label definition met is recorded with its address.
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "backend.h"
+#include "directives.h"
+#include "driver.h"
+#include "expressions.h"
+#include "hashmap.h"
+#include "source.h"
+
+int32_t phase_1_running = 0;  // set by the driver around phase 1
+data_stream_position data_stream_parser_position = {0, -1, nullptr, 0, 0, -1};  // changed only by the parser
+
+namespace {
+
+constexpr int PARENT_LEVELS = 10;
+
+// The parser's state between calls (see data_stream_parser_parse).
+struct parser_state {
+  bool started = false;
+  stream_cursor cursor;
+  int32_t saved_address = 0;   // P/p
+  int32_t return_address = 0;  // where the open section began
+  int32_t saved_base = -1;
+  bool base_saved = false;  // a section replaced the base
+  int32_t file_id = 0;
+  int32_t line = 0;
+  std::string name_space;  // empty: none
+  int32_t pending_bits = 0;
+  int32_t struct_start = 0;
+  int32_t field_start = 0;
+  int32_t field_size = -1;  // -1: no field open
+  std::string parents[PARENT_LEVELS];  // child-label parents by level; empty: none
+};
+parser_state state;
+
+// The recorded labels in definition order; the map's keys point at their names.
+std::deque<data_stream_item> items;
+hash_map *label_map = nullptr;
+
+// Names that phase 3 keeps out of the label maps.
+bool is_anonymous(const char *name) {
+  if (std::strcmp(name, "__") == 0 || std::strcmp(name, "_b") == 0 || std::strcmp(name, "_f") == 0 ||
+      std::strcmp(name, "_B") == 0 || std::strcmp(name, "_F") == 0)
+    return true;
+  if (name[0] == '-' || name[0] == '+' || name[0] == 0 || name[1] == 0)
+    return true;
+  size_t i = 1;
+  while (name[i] == name[0])
+    i++;
+  return name[i] == 0 || name[i] == ':';
+}
+
+int leading_at_signs(const char *name) {
+  int n = 0;
+  while (name[n] == '@')
+    n++;
+  return n;
+}
+
+bool starts_with(const char *text, const char *prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+void reset_position() {
+  data_stream_parser_position = {0, -1, nullptr, 0, 0, -1};
+}
+
+int record_label(const char *read_name) {
+  if (is_anonymous(read_name) || read_name[0] == '_')
+    return SUCCEEDED;
+  std::string name = read_name;
+  int n = leading_at_signs(read_name);
+  if (n > PARENT_LEVELS)
+    n = PARENT_LEVELS;
+  bool child = false;
+  if (n >= 1) {
+    int k = n - 1;
+    while (k >= 0 && state.parents[k].empty())
+      k--;
+    if (k >= 0) {
+      child = true;
+      name = state.parents[k] + (read_name + k);
+      if (name.size() >= static_cast<size_t>(MAX_NAME_LENGTH)) {
+        console_print(0, "%s:%d: MANGLE_LABEL: Child label expands to \"%s\" which is %d characters too large.\n",
+                      get_file_name(state.file_id), state.line, name.c_str(),
+                      static_cast<int>(name.size()) - (MAX_NAME_LENGTH - 1));
+        return FAILED;
+      }
+    }
+  }
+  const section_record *section = data_stream_parser_position.section;
+  bool own_namespace = section != nullptr && section->name_space != nullptr;
+  if (!child && !state.name_space.empty() && !own_namespace && !starts_with(read_name, "SECTIONSTART_") &&
+      !starts_with(read_name, "SECTIONEND_")) {
+    name = state.name_space + "." + name;
+    if (name.size() > static_cast<size_t>(MAX_NAME_LENGTH)) {
+      console_print(0, "%s:%d: ADD_NAMESPACE: Label expands to \"%s\" which is %d characters too large.\n",
+                    get_file_name(state.file_id), state.line, name.c_str(),
+                    static_cast<int>(name.size()) - MAX_NAME_LENGTH);
+      return FAILED;
+    }
+  }
+  if (n < PARENT_LEVELS) {
+    state.parents[n] = name;
+    for (int deeper = n + 1; deeper < PARENT_LEVELS; deeper++)
+      state.parents[deeper].clear();
+  }
+
+  const data_stream_position &at = data_stream_parser_position;
+  items.push_back(
+      data_stream_item{std::move(name), at.address, at.section_id, at.section, at.bank, at.slot, at.base});
+  data_stream_item &item = items.back();
+  if (map_insert(label_map, item.name.c_str(), &item) != 0) {
+    console_print(0, "data_stream_parser_parse(): Out of memory error while trying to insert label \"%s\" into a hashmap.\n",
+                  item.name.c_str());
+    items.pop_back();
+    return FAILED;
+  }
+  return SUCCEEDED;
+}
+
+// .BITS accounting, the same as phase 3's: a field that completes bytes
+// spills its remaining bits into the next byte, as phase 4 packs them.
+void count_bits(int32_t width) {
+  int32_t &address = data_stream_parser_position.address;
+  if (width == 999) {
+    state.pending_bits = 0;
+    return;
+  }
+  if (state.pending_bits == 0)
+    address++;
+  state.pending_bits += width;
+  if (state.pending_bits > 8) {
+    int32_t bytes = (state.pending_bits - 9) / 8 + 1;
+    address += bytes;
+    state.pending_bits -= 8 * bytes;
+  }
+}
+
+int structure_field(int32_t offset_or_size, int32_t marker) {
+  int32_t &address = data_stream_parser_position.address;
+  if (marker == -1) {
+    state.struct_start = address;
+    state.field_size = -1;
+    return SUCCEEDED;
+  }
+  if (state.field_size >= 0 && address - state.field_start > state.field_size) {
+    console_print(0, "%s:%d: INTERNAL_PHASE_1: %d too many bytes in struct field.\n", get_file_name(state.file_id),
+                  state.line, address - state.field_start - state.field_size);
+    return FAILED;
+  }
+  address = state.struct_start + offset_or_size;
+  if (marker < 0) {
+    state.field_size = -1;
+  } else {
+    state.field_start = address;
+    state.field_size = marker;
+  }
+  return SUCCEEDED;
+}
+
+// The start rule is phase 3's: FREE kinds at 0, else a start address that
+// is fixed (an "A" address or an ORG option), else the running address.
+int enter_section(int32_t id, int32_t given_address) {
+  data_stream_position &at = data_stream_parser_position;
+  state.return_address = at.address;
+  // The section opened last is nearly always the one just written.
+  section_record *section =
+      sections_last != nullptr && sections_last->id == id ? sections_last : find_section_by_id(id);
+  if (section == nullptr) {
+    report_error(error_type::ERROR, "Section with ID \"%d\" has gone missing! Please submit a bug report!\n", id);
+    return FAILED;
+  }
+  state.base_saved = section->base >= 0;
+  if (state.base_saved) {
+    state.saved_base = at.base;
+    at.base = section->base;
+  }
+  int32_t start;
+  if (section->kind == SECTION_FREE || section->kind == SECTION_RAM_FREE || section->kind == SECTION_SEMISUPERFREE)
+    start = 0;
+  else if (section->start_address >= 0)
+    start = section->start_address;
+  else if (given_address >= 0)
+    start = given_address;
+  else if (section->origin != -1)
+    start = section->origin;
+  else
+    start = at.address;
+  section->phase1_start = start;
+  section->phase1_start_recorded = 1;
+  at.address = start;
+  at.section_id = id;
+  at.section = section;
+  return SUCCEEDED;
+}
+
+void leave_section() {
+  data_stream_position &at = data_stream_parser_position;
+  section_record *section = at.section;
+  if (section == nullptr)
+    return;
+  int32_t size = at.address - section->phase1_start;
+  section->phase1_size = size;
+  at.address = state.return_address + (section->advance_origin ? size : 0);
+  if (state.base_saved) {
+    at.base = state.saved_base;
+    state.base_saved = false;
+  }
+  at.section_id = -1;
+  at.section = nullptr;
+}
+
+// Address units of the commands that only occupy space.
+int32_t command_size(const stream_record &r) {
+  switch (r.letter) {
+    case 'd': case 'c': case 'a': case '-': case 'Q': case 'R': case '*': case 'l': case '@': case 'W':
+      return 1;
+    case 'y': case 'C': case '!': case 'r': case 'M': case '?': case 'K': case 'm': case 'n': case 'H':
+    case 'N': case 'F': case '{':
+      return 2;
+    case 'T': case 'q': case 'z':
+      return 3;
+    case 'U': case 'V': case 'u': case '(': case ')':
+      return 4;
+    case 'x': case 'o':
+      return r.numbers[0];
+    case 'X':
+      return 2 * r.numbers[0];
+    case 'h':
+      return 3 * r.numbers[0];
+    case 'w':
+      return 4 * r.numbers[0];
+    case 'D':
+      return r.numbers[3];
+    default:
+      return 0;
+  }
+}
+
+int apply_command(const stream_record &r) {
+  data_stream_position &at = data_stream_parser_position;
+  switch (r.letter) {
+    case 'E': case 'G': case 'J': case 'Z': case 'j': case '.': case 'Y': case 'I': case 'i': case 'g': case 'v':
+    case '~':
+      return SUCCEEDED;
+    case 'k':
+      state.line = r.numbers[0];
+      return SUCCEEDED;
+    case 'f':
+      state.file_id = r.numbers[0];
+      return SUCCEEDED;
+    case 't':
+      if (r.numbers[0] == 0)
+        state.name_space.clear();
+      else
+        state.name_space = r.name;
+      return SUCCEEDED;
+    case 'B':
+      at.bank = r.numbers[0];
+      at.slot = r.numbers[1];
+      return SUCCEEDED;
+    case 'b':
+      at.base = r.numbers[0];
+      return SUCCEEDED;
+    case 'O':
+      at.address = r.numbers[0];
+      return SUCCEEDED;
+    case 'P':
+      state.saved_address = at.address;
+      return SUCCEEDED;
+    case 'p':
+      at.address = state.saved_address;
+      return SUCCEEDED;
+    case '+':
+      count_bits(r.numbers[0]);
+      return SUCCEEDED;
+    case 'e':
+      return structure_field(r.numbers[0], r.numbers[1]);
+    case 'S':
+      return enter_section(r.numbers[0], -1);
+    case 'A':
+      return enter_section(r.numbers[0], r.numbers[1]);
+    case 's':
+      leave_section();
+      return SUCCEEDED;
+    case 'L':
+      return record_label(r.name);
+    default:
+      at.address += command_size(r);
+      return SUCCEEDED;
+  }
+}
+
+}  // namespace
+
+int data_stream_parser_parse() {
+  if (!phase_1_running)
+    return SUCCEEDED;
+  if (data_stream_file == nullptr) {
+    report_error(error_type::STACK_CALCULATE,
+                 "The internal data stream is closed! It should be open. Please submit a bug report!\n");
+    return FAILED;
+  }
+  if (!state.started) {
+    state = parser_state();
+    state.started = true;
+    reset_position();
+    if (label_map == nullptr && (label_map = map_create()) == nullptr) {
+      state.started = false;
+      report_error(error_type::ERROR, "Out of memory error while allocating a data_stream_item.\n");
+      return FAILED;
+    }
+  }
+  static stream_record record;  // 2 KB: kept off the stack
+  for (;;) {
+    stream_cursor before = state.cursor;
+    int result = stream_read_command(&state.cursor, &record);
+    if (result == STREAM_END)
+      return SUCCEEDED;
+    if (result == STREAM_UNKNOWN_COMMAND) {
+      state.cursor = before;
+      console_print(0, "data_stream_parser_parse(): Unknown internal symbol \"%c\". Please submit a bug report!\n",
+                    record.letter);
+      return FAILED;
+    }
+    if (result == FAILED) {
+      state.cursor = before;
+      console_print(0,
+                    "%s:%d: data_stream_parser_parse(): Could not read enough elements from the internal data "
+                    "stream. Command = %c. Error = %d. errno = %d. Please submit a bug report!\n",
+                    get_file_name(state.file_id), state.line, record.letter, record.number_count, errno);
+      return FAILED;
+    }
+    // An unknown .BITS sub-command ends the command: the field still counts.
+    if (apply_command(record) == FAILED) {
+      state.cursor = before;
+      return FAILED;
+    }
+  }
+}
+
+data_stream_item *data_stream_parser_find_label(const char *name) {
+  if (label_map == nullptr)
+    return nullptr;
+  int n = leading_at_signs(name);
+  if (n >= 1 && n <= 9 && !is_anonymous(name)) {
+    const std::string &parent = state.parents[n - 1];
+    if (parent.empty()) {
+      console_print(0,
+                    "_DATA_STREAM_PARSER_FIND_LABEL: Parent of label \"%s\" is missing! Please submit a bug report!\n",
+                    name);
+      return nullptr;
+    }
+    std::string full = parent + (name + (n - 1));
+    void *found = nullptr;
+    map_find(label_map, full.c_str(), &found);
+    return static_cast<data_stream_item *>(found);
+  }
+  void *found = nullptr;
+  map_find(label_map, name, &found);
+  return static_cast<data_stream_item *>(found);
+}
+
+int find_label_property(stack_item *item, int want_bank, int want_base, int want_slot) {
+  if (data_stream_parser_parse() == FAILED)
+    return FAILED;
+  data_stream_item *label = data_stream_parser_find_label(item->string);
+  if (label == nullptr) {
+    report_error(error_type::STACK_CALCULATE, "Cannot find label \"%s\"!\n", item->string);
+    return FAILED;
+  }
+  int32_t bank = label->bank;
+  int32_t slot = label->slot;
+  int32_t value = 0;
+  bool found = true;
+  if (label->section_id >= 0) {
+    const section_record *section = label->section;
+    found = section != nullptr;
+    if (found) {
+      bank = section->bank;
+      slot = section->slot;
+    }
+  }
+  if (found) {
+    if (want_bank)
+      value += bank;
+    if (want_base && label->base > 0)
+      value += label->base;
+    if (want_slot)
+      value += slot;
+  }
+  item->type = ITEM_KIND_VALUE;
+  item->value = value;
+  item->sign = 0;
+  return SUCCEEDED;
+}
+
+void free_data_stream_parser() {
+  map_destroy(label_map);
+  label_map = nullptr;
+  items.clear();
+  state = parser_state();
+  reset_position();
+}

@@ -1,0 +1,2 @@
+; .ALIGN needs more than 1.
+        .ALIGN 1

@@ -1,0 +1,2 @@
+; A .HEX string of odd length fails and leaves no object file.
+        .HEX "0a1"

@@ -1,0 +1,2 @@
+; A table has at most 255 columns.
+        .TABLE ds 255, db

@@ -1,0 +1,3 @@
+.MEMORYMAP
+SLOT 0 0 later+1
+.ENDME

@@ -1,0 +1,7 @@
+.ROMBANKSIZE $100
+.ROMBANKS 2
+.SECTION "my code"
+nop
+.ENDS
+.RAMSECTION "vars" KEEP
+.ENDS
