@@ -3,6 +3,7 @@
 // around the section's contents.
 #include <new>
 #include <string>
+#include <unordered_map>
 
 #include "backend.h"
 #include "directive_handlers.h"
@@ -51,10 +52,27 @@ int add_file_namespace(std::string *name, const char *what) {
   return SUCCEEDED;
 }
 
+// Every section by its current name, so that the duplicate-name checks stay
+// one lookup however many sections a program has.
+std::unordered_multimap<std::string, section_record *> sections_by_name;
+
+void index_section_name(section_record *s) { sections_by_name.emplace(s->name, s); }
+
+void unindex_section_name(section_record *s) {
+  auto range = sections_by_name.equal_range(s->name);
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second == s) {
+      sections_by_name.erase(it);
+      return;
+    }
+  }
+}
+
 section_record *find_section_named(const std::string &name, const section_record *except) {
-  for (section_record *s = sections_first; s != nullptr; s = s->next)
-    if (s != except && s->name == name)
-      return s;
+  auto range = sections_by_name.equal_range(name);
+  for (auto it = range.first; it != range.second; ++it)
+    if (it->second != except)
+      return it->second;
   return nullptr;
 }
 
@@ -88,6 +106,7 @@ void append_section(section_record *s) {
   else
     sections_first = s;
   sections_last = s;
+  index_section_name(s);
 }
 
 void restore_saved_base() {
@@ -493,7 +512,10 @@ int directive_section(int) {
     return FAILED;
 
   if (s->name_space == nullptr) {
-    if (add_file_namespace(&s->name, ".SECTION") == FAILED)
+    unindex_section_name(s);
+    int renamed = add_file_namespace(&s->name, ".SECTION");
+    index_section_name(s);
+    if (renamed == FAILED)
       return FAILED;
     // The check above saw the name without the file's namespace.
     if (!bankheader && find_section_named(s->name, s) != nullptr) {
@@ -616,6 +638,7 @@ void free_sections() {
   }
   sections_first = nullptr;
   sections_last = nullptr;
+  sections_by_name.clear();
   placement_links = nullptr;
   section_open = 0;
   bankheader_open = 0;
