@@ -339,10 +339,7 @@ int encode_form(const instruction_row &row) {
 
 }  // namespace
 
-void emit_word(int32_t value) {
-  emit_line();
-  stream_command('y', value & 0xFFFF);
-}
+void emit_word(int32_t value) { stream_command_pair('k', current_line(), 'y', value & 0xFFFF); }
 
 int read_register(int32_t *cursor, int32_t *number) {
   int32_t c = skip_blanks_at(*cursor);

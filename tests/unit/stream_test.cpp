@@ -189,11 +189,13 @@ TEST(StreamWriter, WritesEachCommandFormExactlyAndReadsItBack) {
   stream_command('+', 4);
   stream_command_text('b', "field");
   stream_command('+', 999);
+  stream_command_pair('k', 12, 'y', -7);
   const std::string expected =
-      "B0 0 O0 E t0 t1 ns y-1 u-2147483648 o-2 0 D1 0 5 10 (19 label )64 12 LSECTIONSTART_main +4 bfield +999 ";
+      "B0 0 O0 E t0 t1 ns y-1 u-2147483648 o-2 0 D1 0 5 10 (19 label )64 12 LSECTIONSTART_main +4 bfield +999 "
+      "k12 y-7 ";
   EXPECT_EQ(data_stream, expected);
 
-  const char letters[] = {'B', 'O', 'E', 't', 't', 'y', 'u', 'o', 'D', '(', ')', 'L', '+', '+'};
+  const char letters[] = {'B', 'O', 'E', 't', 't', 'y', 'u', 'o', 'D', '(', ')', 'L', '+', '+', 'k', 'y'};
   stream_cursor cursor;
   stream_record record;
   for (char letter : letters) {
