@@ -207,6 +207,24 @@ int stream_read_command(stream_cursor *cursor, stream_record *record) {
     return STREAM_END;
   }
   record->letter = in.text[in.at++];
+  // Most commands are a letter and one unsigned number ("k12 ", "y697 "):
+  // read those without the general field machinery. Nine digits or more
+  // take the general path, which checks the range.
+  if (layouts.by_letter[static_cast<unsigned char>(record->letter)] == LAYOUT_INT && is_digit(in.text[in.at])) {
+    const char *p = in.text + in.at;
+    const char *const limit = p + 8;
+    uint32_t value = static_cast<uint32_t>(*p++ - '0');
+    while (is_digit(*p) && p < limit)
+      value = value * 10 + static_cast<uint32_t>(*p++ - '0');
+    if (!is_digit(*p)) {
+      record->numbers[0] = static_cast<int32_t>(value);
+      record->number_count = 1;
+      in.at = static_cast<size_t>(p - in.text);
+      in.skip_space();
+      cursor->position = in.at;
+      return SUCCEEDED;
+    }
+  }
   int result = read_fields(&in, layouts.by_letter[static_cast<unsigned char>(record->letter)], record);
   // The blank that ends every command goes with its fields.
   in.skip_space();
