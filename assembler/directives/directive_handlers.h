@@ -51,6 +51,12 @@ int directive_dbrnd(int mode);    // .DBRND, .DWRND
 int directive_dbsin(int mode);    // .DBSIN, .DWSIN, .DBCOS, .DWCOS
 
 // The rows of directives whose handlers are not built yet.
+// Symbols, breakpoints and seeding.
+int directive_symbol(int mode);      // .SYM, .SYMBOL
+int directive_breakpoint(int mode);  // .BREAKPOINT, .BR
+int directive_seed(int mode);        // .SEED
+int directive_seedrandom(int mode);  // .SEEDRANDOM
+
 int directive_not_yet_supported(int mode);
 void free_directive_table();
 
