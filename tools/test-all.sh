@@ -14,6 +14,6 @@ for variant in plain sanitize; do
   cmake -S . -B "$dir" "${generator[@]}" -DZEB_SANITIZE=$sanitize >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "== $variant tests"
-  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$dir" -j "$jobs" --output-on-failure
 done

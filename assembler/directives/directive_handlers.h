@@ -51,6 +51,14 @@ int directive_dbrnd(int mode);    // .DBRND, .DWRND
 int directive_dbsin(int mode);    // .DBSIN, .DWSIN, .DBCOS, .DWCOS
 
 // The rows of directives whose handlers are not built yet.
+// Blocks, symbols, breakpoints and seeding.
+int directive_block(int mode);       // .BLOCK
+int directive_endb(int mode);        // .ENDB
+int directive_symbol(int mode);      // .SYM, .SYMBOL
+int directive_breakpoint(int mode);  // .BREAKPOINT, .BR
+int directive_seed(int mode);        // .SEED
+int directive_seedrandom(int mode);  // .SEEDRANDOM
+
 int directive_not_yet_supported(int mode);
 void free_directive_table();
 
@@ -68,4 +76,5 @@ void report_orga_outside_slot(int32_t address, int32_t slot_id);
 
 void free_memory_map();
 void free_sections();
+void free_blocks();
 void free_namespaces();

@@ -85,6 +85,12 @@ void write_section_label(const char *prefix, const section_record *s) {
   stream_command_text_pair('L', prefix, name.c_str());
 }
 
+// A record refused before it joined the section list.
+void discard_section(section_record *s) {
+  map_destroy(s->label_map);
+  delete s;
+}
+
 section_record *new_section(const char *out_of_memory) {
   section_record *s = new (std::nothrow) section_record;
   if (s != nullptr)
@@ -489,12 +495,12 @@ int directive_section(int) {
   const bool bankheader = s->name == "BANKHEADER";
   if (bankheader) {
     if (is_library()) {
-      delete s;
+      discard_section(s);
       return refuse("Library files don't take bank header sections.\n");
     }
     for (const section_record *other = sections_first; other != nullptr; other = other->next) {
       if (other->kind == SECTION_HEADER && other->bank == current_bank) {
-        delete s;
+        discard_section(s);
         report_error(error_type::DIRECTIVE_ERROR, "BANKHEADER section was defined for the second time for bank %d.\n",
                      current_bank);
         return FAILED;
@@ -502,7 +508,7 @@ int directive_section(int) {
     }
   } else if (find_section_named(s->name, nullptr) != nullptr) {
     report_error(error_type::DIRECTIVE_ERROR, "SECTION \"%s\" was defined for the second time.\n", s->name.c_str());
-    delete s;
+    discard_section(s);
     return FAILED;
   }
   append_section(s);
@@ -572,7 +578,7 @@ int directive_ramsection(int) {
   s->window_start = 0;
   s->window_end = 0;
   if (add_file_namespace(&s->name, ".RAMSECTION") == FAILED) {
-    delete s;
+    discard_section(s);
     return FAILED;
   }
   stream_command('S', s->id);
@@ -581,7 +587,7 @@ int directive_ramsection(int) {
   if (find_section_named(s->name, nullptr) != nullptr) {
     report_error(error_type::DIRECTIVE_ERROR, "RAMSECTION \"%s\" was defined for the second time.\n",
                  s->name.c_str());
-    delete s;
+    discard_section(s);
     return FAILED;
   }
   append_section(s);
