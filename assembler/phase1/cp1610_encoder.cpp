@@ -36,8 +36,10 @@ int32_t current_line() {
 
 bool mnemonic_matches(const char *mnemonic) {
   int compared = token_length < 8 ? token_length : 8;
+  // A token that goes on past the mnemonic's end is another word, also when
+  // what follows is a NUL byte (a string definition can put one there).
   for (int i = 0; i < compared; i++)
-    if (std::toupper(static_cast<unsigned char>(token_buffer[i])) != mnemonic[i])
+    if (mnemonic[i] == '\0' || std::toupper(static_cast<unsigned char>(token_buffer[i])) != mnemonic[i])
       return false;
   return true;
 }

@@ -320,6 +320,10 @@ TEST_F(Phase1, ErrorsAreReportedWithTheirTypeAndStopPhase1) {
       {"_b = 1", "ERROR: \"_b\" is a reserved label, it cannot be defined by the user.\n"},
       {"X = later + 1, 2", "DIRECTIVE_ERROR: A computation cannot be output as a string.\n"},
       {" = 5", "ERROR: Cannot process \"=\". Syntax error?\n"},
+      // a string definition can put NUL bytes into a token: they are
+      // characters of the token, and "B" with more after it is no mnemonic
+      {" .DEFINE X \"B\\0\\0\\0\\0\\0\\0\\0\"\n X", "ERROR: Cannot process \"B\". Syntax error?\n"},
+      {" .DEFINE X \"B\\0\"\n X $10", "ERROR: Cannot process \"B\". Syntax error?\n"},
   };
   for (const error_case &c : cases) {
     reset();
