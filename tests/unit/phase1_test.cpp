@@ -160,6 +160,10 @@ const std::vector<instruction_case> instruction_cases = {
     // CALL reads the calculation, does not fit, and must leave no stack
     // behind: CMP then gets stack 0
     {" C label+1, R1", "k1 y833 k1 {0 "},
+    // BEQ and BESC read the operand across the continued line, do not fit,
+    // and must not have counted its line break: BEXT counts it once
+    {" BE \\\n 3, label\nnext:", "k2 k2 (19 label k3 k3 Lnext "},
+    {" MV \\\n label, R1\nnext:", "k2 k2 y641 k2 Flabel k3 k3 Lnext "},
 };
 
 }  // namespace
