@@ -192,24 +192,52 @@ int read_fields(scanner *in, field_layout layout, stream_record *record) {
   return STREAM_UNKNOWN_COMMAND;
 }
 
-}  // namespace
-
-int stream_read_command(stream_cursor *cursor, stream_record *record) {
-  scanner in{data_stream.data(), data_stream.size(), cursor->position};
-  in.skip_space();
-  record->letter = 0;
-  record->bits_kind = 0;
-  record->number_count = 0;
-  record->name_length = 0;
-  record->name[0] = 0;
-  if (in.at >= in.size) {
-    cursor->position = in.at;
-    return STREAM_END;
-  }
-  record->letter = in.text[in.at++];
+// Everything but the short path below; kept out of line so that the short
+// path needs few registers.
+[[gnu::noinline]] int read_command_fields(stream_cursor *cursor, stream_record *record, size_t at) {
+  scanner in{data_stream.data(), data_stream.size(), at};
   int result = read_fields(&in, layouts.by_letter[static_cast<unsigned char>(record->letter)], record);
   // The blank that ends every command goes with its fields.
   in.skip_space();
   cursor->position = in.at;
   return result;
+}
+
+}  // namespace
+
+int stream_read_command(stream_cursor *cursor, stream_record *record) {
+  const char *const text = data_stream.data();
+  size_t at = cursor->position;
+  while (is_space(text[at]))
+    at++;
+  record->letter = 0;
+  record->bits_kind = 0;
+  record->number_count = 0;
+  record->name_length = 0;
+  record->name[0] = 0;
+  if (at >= data_stream.size()) {
+    cursor->position = at;
+    return STREAM_END;
+  }
+  const char letter = text[at++];
+  record->letter = letter;
+  // Most commands are a letter and one unsigned number ("k12 ", "y697 "):
+  // read those without the general field machinery. Nine digits or more
+  // take the general path, which checks the range.
+  if (layouts.by_letter[static_cast<unsigned char>(letter)] == LAYOUT_INT && is_digit(text[at])) {
+    const char *p = text + at;
+    const char *const limit = p + 8;
+    uint32_t value = static_cast<uint32_t>(*p++ - '0');
+    while (p < limit && is_digit(*p))
+      value = value * 10 + static_cast<uint32_t>(*p++ - '0');
+    if (!is_digit(*p)) {
+      record->numbers[0] = static_cast<int32_t>(value);
+      record->number_count = 1;
+      while (is_space(*p))
+        p++;
+      cursor->position = static_cast<size_t>(p - text);
+      return SUCCEEDED;
+    }
+  }
+  return read_command_fields(cursor, record, at);
 }

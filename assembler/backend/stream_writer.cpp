@@ -114,6 +114,18 @@ void stream_command2(char letter, int32_t first, int32_t second) {
   append(buffer, out);
 }
 
+void stream_command_pair(char first_letter, int32_t first, char second_letter, int32_t second) {
+  char buffer[COMMAND_ROOM];
+  char *out = buffer;
+  *out++ = first_letter;
+  out = put_int(out, first);
+  *out++ = ' ';
+  *out++ = second_letter;
+  out = put_int(out, second);
+  *out++ = ' ';
+  append(buffer, out);
+}
+
 void stream_command4(char letter, int32_t first, int32_t second, int32_t third, int32_t fourth) {
   char buffer[COMMAND_ROOM];
   char *out = buffer;

@@ -50,3 +50,10 @@ uint32_t crc32(const unsigned char *bytes, size_t length) {
     c = tables[0][(c ^ *bytes++) & 0xFFU] ^ (c >> 8);
   return c ^ 0xFFFFFFFFU;
 }
+
+uint32_t crc32_text(const char *text) {
+  uint32_t c = 0xFFFFFFFFU;
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p != 0; p++)
+    c = tables[0][(c ^ *p) & 0xFFU] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFU;
+}

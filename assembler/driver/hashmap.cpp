@@ -10,8 +10,11 @@ namespace {
 
 constexpr int32_t INITIAL_CAPACITY = 256;
 
-uint32_t bucket_of(const char *key, int32_t capacity) {
-  uint32_t h = crc32(reinterpret_cast<const unsigned char *>(key), strlen(key));
+// The key's hash before it is reduced to a bucket; cells keep it, so a
+// chain walk reads a key only when the hashes agree, and growing the map
+// needs no key at all.
+uint32_t hash_of(const char *key) {
+  uint32_t h = crc32_text(key);
   // Robert Jenkins' 32-bit integer mix, then Knuth's multiplicative step.
   h = h * 4097U;
   h ^= h >> 22;
@@ -21,16 +24,21 @@ uint32_t bucket_of(const char *key, int32_t capacity) {
   h ^= h >> 2;
   h = h * 129U;
   h ^= h >> 12;
-  h = (h >> 3) * 2654435761U;
-  return h % static_cast<uint32_t>(capacity);
+  return (h >> 3) * 2654435761U;
+}
+
+inline uint32_t bucket_of(uint32_t hash, int32_t capacity) { return hash % static_cast<uint32_t>(capacity); }
+
+inline bool same_key(const map_cell *cell, uint32_t hash, const char *key) {
+  return cell->hash == hash && strcmp(cell->key, key) == 0;
 }
 
 // Stores the pair without growing; -1 when an overflow node cannot be made.
-int insert_into(map_cell *buckets, int32_t capacity, int32_t *count, const char *key, void *value) {
-  map_cell *cell = &buckets[bucket_of(key, capacity)];
+int insert_into(map_cell *buckets, int32_t capacity, int32_t *count, const char *key, uint32_t hash, void *value) {
+  map_cell *cell = &buckets[bucket_of(hash, capacity)];
   if (cell->in_use) {
     for (;;) {
-      if (strcmp(cell->key, key) == 0)
+      if (same_key(cell, hash, key))
         break;
       if (cell->next == nullptr) {
         map_cell *node = static_cast<map_cell *>(calloc(1, sizeof(map_cell)));
@@ -44,6 +52,7 @@ int insert_into(map_cell *buckets, int32_t capacity, int32_t *count, const char 
     }
   }
   cell->key = key;
+  cell->hash = hash;
   cell->value = value;
   cell->in_use = 1;
   (*count)++;
@@ -69,7 +78,7 @@ int grow(hash_map *map) {
   int32_t new_count = 0;
   for (int32_t i = 0; i < map->capacity; i++) {
     for (map_cell *cell = &map->buckets[i]; cell != nullptr && cell->in_use; cell = cell->next) {
-      if (insert_into(new_buckets, new_capacity, &new_count, cell->key, cell->value) != 0) {
+      if (insert_into(new_buckets, new_capacity, &new_count, cell->key, cell->hash, cell->value) != 0) {
         free_overflow_nodes(new_buckets, new_capacity);
         free(new_buckets);
         return MAP_OUT_OF_MEMORY;
@@ -105,18 +114,19 @@ int map_insert(hash_map *map, const char *key, void *value) {
   }
   if (map->count >= map->capacity / 2 && grow(map) != 0)
     return MAP_OUT_OF_MEMORY;
-  return insert_into(map->buckets, map->capacity, &map->count, key, value);
+  return insert_into(map->buckets, map->capacity, &map->count, key, hash_of(key), value);
 }
 
 int map_find(hash_map *map, const char *key, void **value) {
   *value = nullptr;
   if (map->buckets == nullptr)
     return MAP_NOT_FOUND;
-  map_cell *cell = &map->buckets[bucket_of(key, map->capacity)];
+  const uint32_t hash = hash_of(key);
+  map_cell *cell = &map->buckets[bucket_of(hash, map->capacity)];
   if (!cell->in_use)
     return MAP_NOT_FOUND;
   for (; cell != nullptr; cell = cell->next) {
-    if (strcmp(cell->key, key) == 0) {
+    if (same_key(cell, hash, key)) {
       *value = cell->value;
       return 0;
     }
@@ -127,12 +137,13 @@ int map_find(hash_map *map, const char *key, void **value) {
 int map_erase(hash_map *map, const char *key) {
   if (map->buckets == nullptr)
     return MAP_NOT_FOUND;
-  map_cell *head = &map->buckets[bucket_of(key, map->capacity)];
+  const uint32_t hash = hash_of(key);
+  map_cell *head = &map->buckets[bucket_of(hash, map->capacity)];
   if (!head->in_use)
     return MAP_NOT_FOUND;
   map_cell *previous = nullptr;
   for (map_cell *cell = head; cell != nullptr; previous = cell, cell = cell->next) {
-    if (strcmp(cell->key, key) != 0)
+    if (!same_key(cell, hash, key))
       continue;
     if (cell != head) {
       previous->next = cell->next;

@@ -25,6 +25,9 @@ void stream_command2(char letter, int32_t first, int32_t second);
 void stream_command4(char letter, int32_t first, int32_t second, int32_t third, int32_t fourth);
 void stream_command_int_text(char letter, int32_t value, const char *text);
 void stream_command_text_pair(char letter, const char *prefix, const char *name);
+// Two one-number commands in one append: "<a><x> <b><y> " (a line mark and
+// the word that follows it).
+void stream_command_pair(char first_letter, int32_t first, char second_letter, int32_t second);
 
 // --- Reading the stream back ---------------------------------------------------
 // Results of stream_read_command besides SUCCEEDED and FAILED (a short scan:

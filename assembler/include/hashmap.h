@@ -11,6 +11,7 @@ inline constexpr int MAP_NOT_FOUND = -3;
 struct map_cell {
   const char *key;
   int32_t in_use;
+  uint32_t hash;  // the key's mixed hash: chains compare it before the key
   void *value;
   map_cell *next;
 };
@@ -34,3 +35,5 @@ void map_free_values(hash_map *map);
 void map_destroy(hash_map *map);
 
 uint32_t crc32(const unsigned char *bytes, size_t length);
+// The same CRC of a NUL-terminated text, without measuring it first.
+uint32_t crc32_text(const char *text);

@@ -49,6 +49,9 @@ int read_value_operand(int32_t *cursor, int32_t *value, int *kind, char *name_bu
 
 // --- Definitions table ------------------------------------------------------
 extern hash_map *definitions_map;
+// String definitions among them: the token reader looks every token up only
+// while there are any.
+extern int32_t string_definition_count;
 extern std::vector<std::string> export_list;
 
 int add_a_new_definition(const char *name, const char *text, int kind, int text_length, double value);

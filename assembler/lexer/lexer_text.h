@@ -8,7 +8,8 @@
 // The program text is not NUL-terminated: reading past its end gives NUL,
 // which every reader treats as the end of the text.
 inline char text_at(int32_t index) {
-  return index >= 0 && index < source_size ? source_text[index] : '\0';
+  // One unsigned comparison covers both ends (source_size is never negative).
+  return static_cast<uint32_t>(index) < static_cast<uint32_t>(source_size) ? source_text[index] : '\0';
 }
 
 inline bool is_blank(char c) { return c == ' ' || c == '\t'; }

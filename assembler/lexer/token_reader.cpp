@@ -134,7 +134,7 @@ int get_next_token() {
   token_buffer[length] = '\0';
   if (rewrite_name(token_buffer, static_cast<int>(sizeof(token_buffer)), &length) == FAILED) return FAILED;
 
-  const definition *def = find_definition(token_buffer);
+  const definition *def = string_definition_count > 0 ? find_definition(token_buffer) : nullptr;
   if (def != nullptr && def->kind == DEFINITION_KIND_STRING) {
     if (def->text_length >= static_cast<int32_t>(sizeof(token_buffer))) {
       report_error(error_type::NONE, "GET_NEXT_TOKEN: Too long for a token.\n");

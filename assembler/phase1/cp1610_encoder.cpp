@@ -34,14 +34,53 @@ int32_t current_line() {
   return line;
 }
 
-bool mnemonic_matches(const char *mnemonic) {
+inline char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Eight characters as one word, the bytes past a mnemonic's end zero.
+uint64_t pack8(const char *text, int length) {
+  uint64_t word = 0;
+  for (int i = 0; i < length && i < 8; i++)
+    word |= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+  return word;
+}
+
+// The mnemonics packed once, for a match of the token against a row in one
+// comparison.
+struct packed_mnemonics {
+  uint64_t word[INSTRUCTION_ROW_COUNT + 1];
+  int32_t length[INSTRUCTION_ROW_COUNT + 1];
+  packed_mnemonics() : word(), length() {
+    for (int i = 0; i <= INSTRUCTION_ROW_COUNT; i++) {
+      length[i] = static_cast<int32_t>(std::strlen(instruction_table[i].mnemonic));
+      word[i] = pack8(instruction_table[i].mnemonic, length[i]);
+    }
+  }
+};
+const packed_mnemonics packed;
+
+// A row matches when its mnemonic begins with the token (the first eight
+// characters count, case ignored).
+struct token_key {
+  uint64_t word;
+  uint64_t mask;
+};
+
+token_key key_of_token() {
   int compared = token_length < 8 ? token_length : 8;
-  // A token that goes on past the mnemonic's end is another word, also when
-  // what follows is a NUL byte (a string definition can put one there).
+  char upper[8] = {};
   for (int i = 0; i < compared; i++)
-    if (mnemonic[i] == '\0' || std::toupper(static_cast<unsigned char>(token_buffer[i])) != mnemonic[i])
-      return false;
-  return true;
+    upper[i] = upper_ascii(token_buffer[i]);
+  token_key key;
+  key.word = pack8(upper, compared);
+  key.mask = compared >= 8 ? ~0ULL : (1ULL << (8 * compared)) - 1;
+  return key;
+}
+
+// A token that goes on past the mnemonic's end is another word, also when
+// what follows is a NUL byte (a string definition can put one there), which
+// the packed words alone would not tell from the end.
+bool mnemonic_matches(const token_key &key, int row) {
+  return token_length <= packed.length[row] && ((packed.word[row] ^ key.word) & key.mask) == 0;
 }
 
 // A speculative parse that did not fit leaves no calculations behind.
@@ -308,17 +347,14 @@ int encode_form(const instruction_row &row) {
 
 }  // namespace
 
-void emit_word(int32_t value) {
-  emit_line();
-  stream_command('y', value & 0xFFFF);
-}
+void emit_word(int32_t value) { stream_command_pair('k', current_line(), 'y', value & 0xFFFF); }
 
 int read_register(int32_t *cursor, int32_t *number) {
   int32_t c = skip_blanks_at(*cursor);
   if (c + 1 >= source_size)
     return FAILED;
-  int first = std::toupper(static_cast<unsigned char>(source_text[c]));
-  int second = std::toupper(static_cast<unsigned char>(source_text[c + 1]));
+  char first = upper_ascii(source_text[c]);
+  char second = upper_ascii(source_text[c + 1]);
   int32_t found = -1;
   if (first == 'R' && second >= '0' && second <= '7')
     found = second - '0';
@@ -329,8 +365,9 @@ int read_register(int32_t *cursor, int32_t *number) {
   if (found < 0)
     return FAILED;
   // "R1_loop" and "PC2" are names.
-  unsigned char after = c + 2 < source_size ? static_cast<unsigned char>(source_text[c + 2]) : 0;
-  if (std::isalnum(after) || after == '_')
+  char after = c + 2 < source_size ? source_text[c + 2] : '\0';
+  if ((after >= '0' && after <= '9') || (after >= 'A' && after <= 'Z') || (after >= 'a' && after <= 'z') ||
+      after == '_')
     return FAILED;
   *number = found;
   *cursor = c + 2;
@@ -379,9 +416,12 @@ int encode_instruction() {
   int first = 0;
   int count = 0;
   instruction_group(static_cast<unsigned char>(token_buffer[0]), &first, &count);
+  if (count == 0)
+    return NOT_RECOGNISED;
+  const token_key key = key_of_token();
   for (int i = first; i < first + count; i++) {
     const instruction_row &row = instruction_table[i];
-    if (!mnemonic_matches(row.mnemonic))
+    if (!mnemonic_matches(key, i))
       continue;
     int32_t stacks_before = s_stack_calculations_count;
     // A value operand may read across a continued line ("\" before the
@@ -400,7 +440,7 @@ int encode_instruction() {
       continue;
     }
     if (result == SUCCEEDED)
-      sdbd_pending = std::strcmp(row.mnemonic, "SDBD") == 0 ? 1 : 0;
+      sdbd_pending = row.form == 0 && row.opcode == 0x001 ? 1 : 0;  // SDBD
     return result;
   }
   return NOT_RECOGNISED;

@@ -10,6 +10,7 @@
 
 hash_map *definitions_map = nullptr;  // name -> definition; made at start-up, freed at exit
 std::vector<std::string> export_list;  // .EXPORTed names in first-export order; add_to_export_list only
+int32_t string_definition_count = 0;   // string records in the map; kept by the functions here
 
 namespace {
 
@@ -45,6 +46,7 @@ bool store_content(definition *def, const char *text, int kind, int text_length,
   }
   free(def->text);
   def->text = copy;
+  string_definition_count += (kind == DEFINITION_KIND_STRING) - (def->kind == DEFINITION_KIND_STRING);
   def->kind = kind;
   def->text_length = has_text(kind) ? text_length : 0;
   def->value = has_text(kind) ? 0 : value;
@@ -52,6 +54,8 @@ bool store_content(definition *def, const char *text, int kind, int text_length,
 }
 
 void free_record(definition *def) {
+  if (def->kind == DEFINITION_KIND_STRING)
+    string_definition_count--;
   free(def->name);
   free(def->text);
   free(def);
@@ -183,6 +187,7 @@ void free_definitions() {
     map_destroy(definitions_map);
     definitions_map = nullptr;
   }
+  string_definition_count = 0;
   export_list.clear();
   exported_names.clear();
 }

@@ -10,6 +10,19 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+// Characters the main switch copies without a case of their own; a run of
+// them after the first is copied in one tight loop.
+struct plain_table {
+  bool plain[256];
+  constexpr plain_table() : plain() {
+    for (int c = 0; c < 256; c++)
+      plain[c] = true;
+    for (char c : {'\r', '\n', ' ', '\t', '"', '\'', '(', '[', ')', ']', '*', ';', '/', '+', '-', ',', ':'})
+      plain[static_cast<unsigned char>(c)] = false;
+  }
+};
+constexpr plain_table plain_characters;
+
 }  // namespace
 
 int normalize_source(const char *raw_start, const char *raw_end, char *destination, int32_t *length,
@@ -185,6 +198,9 @@ int normalize_source(const char *raw_start, const char *raw_end, char *destinati
       has_content = true;
       if (word_count_state == 0 || word_count_state == 2)
         word_count_state++;
+      // The rest of the word changes no state.
+      while (in < raw_end && plain_characters.plain[static_cast<unsigned char>(*in)])
+        *out++ = *in++;
       break;
     }
   }

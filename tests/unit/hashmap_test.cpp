@@ -150,3 +150,12 @@ TEST(Crc32, MatchesTheBitwiseDefinitionAtEveryLengthAndAlignment) {
     for (size_t n = 0; offset + n <= data.size(); n++)
       ASSERT_EQ(crc32(data.data() + offset, n), bitwise(data.data() + offset, n)) << offset << " " << n;
 }
+
+TEST(Crc32, TextFormAgreesWithTheLengthForm) {
+  std::string text;
+  for (int n = 0; n < 40; n++) {
+    EXPECT_EQ(crc32_text(text.c_str()), crc_of(text)) << n;
+    text += static_cast<char>('A' + (n * 7) % 58);
+  }
+  EXPECT_EQ(crc32_text("\xff\x80 high bytes"), crc_of("\xff\x80 high bytes"));
+}

@@ -157,6 +157,12 @@ const std::vector<instruction_case> instruction_cases = {
     {" SL R1, 2", "k1 y77 "},
     {" S 2", "k1 y55 "},
     {" MV R1, $100", "k1 y577 k1 y256 "},
+    // mnemonics and registers in any case
+    {" nOp", "k1 y52 "},
+    {" mvii #$1234, r1", "k1 y697 k1 y4660 "},
+    {" Ad r1", "k1 y41 "},
+    {" bneq label", "k1 (12 label "},
+    {" pshr pc", "k1 y631 "},
     // CALL reads the calculation, does not fit, and must leave no stack
     // behind: CMP then gets stack 0
     {" C label+1, R1", "k1 y833 k1 {0 "},

@@ -189,11 +189,13 @@ TEST(StreamWriter, WritesEachCommandFormExactlyAndReadsItBack) {
   stream_command('+', 4);
   stream_command_text('b', "field");
   stream_command('+', 999);
+  stream_command_pair('k', 12, 'y', -7);
   const std::string expected =
-      "B0 0 O0 E t0 t1 ns y-1 u-2147483648 o-2 0 D1 0 5 10 (19 label )64 12 LSECTIONSTART_main +4 bfield +999 ";
+      "B0 0 O0 E t0 t1 ns y-1 u-2147483648 o-2 0 D1 0 5 10 (19 label )64 12 LSECTIONSTART_main +4 bfield +999 "
+      "k12 y-7 ";
   EXPECT_EQ(data_stream, expected);
 
-  const char letters[] = {'B', 'O', 'E', 't', 't', 'y', 'u', 'o', 'D', '(', ')', 'L', '+', '+'};
+  const char letters[] = {'B', 'O', 'E', 't', 't', 'y', 'u', 'o', 'D', '(', ')', 'L', '+', '+', 'k', 'y'};
   stream_cursor cursor;
   stream_record record;
   for (char letter : letters) {
@@ -263,5 +265,34 @@ TEST(StreamReader, NumbersAtTheEdgesOfTheRange) {
     if (c.result == SUCCEEDED) {
       EXPECT_EQ(record.numbers[0], c.value) << c.text;
     }
+  }
+}
+
+// Every digit count at every distance from the end of the stream (the
+// reader relies on the NUL after the text, not on the size, to stop).
+TEST(StreamReader, NumbersOfEveryLengthAtEveryDistanceFromTheEnd) {
+  for (int digits = 1; digits <= 10; digits++) {
+    for (int tail = 0; tail <= 9; tail++) {
+      std::string number = std::string("1234567890").substr(0, digits);
+      for (const char *sign : {"", "-"}) {
+        data_stream = std::string("y") + sign + number + " " + std::string(tail, ' ');
+        if (tail > 0)
+          data_stream.back() = '\n';
+        stream_cursor cursor;
+        stream_record record;
+        ASSERT_EQ(stream_read_command(&cursor, &record), SUCCEEDED) << data_stream;
+        EXPECT_EQ(record.numbers[0], std::stoi(std::string(sign) + number)) << data_stream;
+        EXPECT_EQ(stream_read_command(&cursor, &record), STREAM_END) << data_stream;
+      }
+    }
+  }
+  // A digit run cut by a blank at each place.
+  for (int cut = 1; cut <= 8; cut++) {
+    data_stream = "x" + std::string("98765432").substr(0, cut) + " 7 k1 ";
+    stream_cursor cursor;
+    stream_record record;
+    ASSERT_EQ(stream_read_command(&cursor, &record), SUCCEEDED);
+    EXPECT_EQ(record.numbers[0], std::stoi(std::string("98765432").substr(0, cut)));
+    EXPECT_EQ(record.numbers[1], 7);
   }
 }

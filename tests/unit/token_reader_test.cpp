@@ -314,3 +314,36 @@ TEST_F(TokenReaderTest, AStringDefinitionReplacesTheToken) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reader looks tokens up only while string definitions exist: every way
+// a string definition comes and goes must keep it replacing, or stop it.
+TEST_F(TokenReaderTest, AStringDefinitionReplacesTheTokenOnlyWhileItIsOne) {
+  auto read_one = [this](const char *text) {
+    load(text);
+    EXPECT_EQ(get_next_token(), SUCCEEDED);
+    return std::string(token_buffer, token_length);
+  };
+  ASSERT_EQ(add_a_new_definition("ONE", nullptr, DEFINITION_KIND_VALUE, 0, 1), SUCCEEDED);
+  EXPECT_EQ(read_one("ONE"), "ONE");
+  ASSERT_EQ(redefine_definition("ONE", "R2", DEFINITION_KIND_STRING, 2, 0), SUCCEEDED);
+  EXPECT_EQ(read_one("ONE"), "R2");
+  ASSERT_EQ(add_a_new_definition("TWO", "R3", DEFINITION_KIND_STRING, 2, 0), SUCCEEDED);
+  ASSERT_EQ(redefine_definition("ONE", nullptr, DEFINITION_KIND_VALUE, 0, 7), SUCCEEDED);
+  EXPECT_EQ(read_one("ONE"), "ONE");
+  EXPECT_EQ(read_one("TWO"), "R3");
+  ASSERT_EQ(redefine_definition("TWO", "R4", DEFINITION_KIND_STRING, 2, 0), SUCCEEDED);
+  EXPECT_EQ(read_one("TWO"), "R4");
+  ASSERT_EQ(delete_definition("TWO"), 1);
+  EXPECT_EQ(read_one("TWO"), "TWO");
+  ASSERT_EQ(add_a_new_definition("TWO", "R5", DEFINITION_KIND_STRING, 2, 0), SUCCEEDED);
+  EXPECT_EQ(read_one("TWO"), "R5");
+  free_definitions();
+  definitions_map = map_create();
+  EXPECT_EQ(read_one("TWO"), "TWO");
+  ASSERT_EQ(add_a_new_definition("TWO", "R6", DEFINITION_KIND_STRING, 2, 0), SUCCEEDED);
+  EXPECT_EQ(read_one("TWO"), "R6");
+}
+
+}  // namespace

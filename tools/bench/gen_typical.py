@@ -29,6 +29,8 @@ BODY = [
     "value{n} = {v} + 3",
     "        CMPI    #value{n}, R2",
     "        JSR     R5, loop{m}",
+    "table{n}: .DW    ${v:04X}, loop{n}, value{n}",
+    "        .DB     1, 2, {b}, \"ok\"",
 ]
 
 
@@ -44,7 +46,7 @@ def main():
         for i in range(per_section // len(BODY)):
             k = n * per_section + i
             for template in BODY:
-                out.append(template.format(n=k, m=max(k - 1, 0), v=(k * 7) % 30000) + "\n")
+                out.append(template.format(n=k, m=max(k - 1, 0), v=(k * 7) % 30000, b=k % 256) + "\n")
             written += len(BODY)
         out.append("        .ENDS\n")
         written += 1
