@@ -48,9 +48,12 @@ uint64_t pack8(const char *text, int length) {
 // comparison.
 struct packed_mnemonics {
   uint64_t word[INSTRUCTION_ROW_COUNT + 1];
-  packed_mnemonics() : word() {
-    for (int i = 0; i <= INSTRUCTION_ROW_COUNT; i++)
-      word[i] = pack8(instruction_table[i].mnemonic, static_cast<int>(std::strlen(instruction_table[i].mnemonic)));
+  int32_t length[INSTRUCTION_ROW_COUNT + 1];
+  packed_mnemonics() : word(), length() {
+    for (int i = 0; i <= INSTRUCTION_ROW_COUNT; i++) {
+      length[i] = static_cast<int32_t>(std::strlen(instruction_table[i].mnemonic));
+      word[i] = pack8(instruction_table[i].mnemonic, length[i]);
+    }
   }
 };
 const packed_mnemonics packed;
@@ -73,7 +76,12 @@ token_key key_of_token() {
   return key;
 }
 
-bool mnemonic_matches(const token_key &key, int row) { return ((packed.word[row] ^ key.word) & key.mask) == 0; }
+// A token that goes on past the mnemonic's end is another word, also when
+// what follows is a NUL byte (a string definition can put one there), which
+// the packed words alone would not tell from the end.
+bool mnemonic_matches(const token_key &key, int row) {
+  return token_length <= packed.length[row] && ((packed.word[row] ^ key.word) & key.mask) == 0;
+}
 
 // A speculative parse that did not fit leaves no calculations behind.
 void discard_stacks_from(int32_t count) {
@@ -416,9 +424,19 @@ int encode_instruction() {
     if (!mnemonic_matches(key, i))
       continue;
     int32_t stacks_before = s_stack_calculations_count;
+    // A value operand may read across a continued line ("\" before the
+    // line break) and count that break: a row that does not fit takes the
+    // count and its line command back, or every row tried would count it.
+    const size_t stream_before = data_stream.size();
+    const int32_t line_before = active_files.empty() ? 0 : active_files.back().line;
+    const int32_t at_line_start_before = at_line_start;
     int result = encode_form(row);
     if (result == NOT_RECOGNISED) {
       discard_stacks_from(stacks_before);
+      data_stream.resize(stream_before);
+      if (!active_files.empty())
+        active_files.back().line = line_before;
+      at_line_start = at_line_start_before;
       continue;
     }
     if (result == SUCCEEDED)

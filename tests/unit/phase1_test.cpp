@@ -166,6 +166,10 @@ const std::vector<instruction_case> instruction_cases = {
     // CALL reads the calculation, does not fit, and must leave no stack
     // behind: CMP then gets stack 0
     {" C label+1, R1", "k1 y833 k1 {0 "},
+    // BEQ and BESC read the operand across the continued line, do not fit,
+    // and must not have counted its line break: BEXT counts it once
+    {" BE \\\n 3, label\nnext:", "k2 k2 (19 label k3 k3 Lnext "},
+    {" MV \\\n label, R1\nnext:", "k2 k2 y641 k2 Flabel k3 k3 Lnext "},
 };
 
 }  // namespace
@@ -326,6 +330,10 @@ TEST_F(Phase1, ErrorsAreReportedWithTheirTypeAndStopPhase1) {
       {"_b = 1", "ERROR: \"_b\" is a reserved label, it cannot be defined by the user.\n"},
       {"X = later + 1, 2", "DIRECTIVE_ERROR: A computation cannot be output as a string.\n"},
       {" = 5", "ERROR: Cannot process \"=\". Syntax error?\n"},
+      // a string definition can put NUL bytes into a token: they are
+      // characters of the token, and "B" with more after it is no mnemonic
+      {" .DEFINE X \"B\\0\\0\\0\\0\\0\\0\\0\"\n X", "ERROR: Cannot process \"B\". Syntax error?\n"},
+      {" .DEFINE X \"B\\0\"\n X $10", "ERROR: Cannot process \"B\". Syntax error?\n"},
   };
   for (const error_case &c : cases) {
     reset();
