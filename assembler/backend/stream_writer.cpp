@@ -21,16 +21,25 @@ struct digit_pairs {
 };
 constexpr digit_pairs pairs;
 
+inline int digit_count(uint32_t v) {
+  int count = 1;
+  while (v >= 10000) {
+    v /= 10000;
+    count += 4;
+  }
+  return count + (v >= 10) + (v >= 100) + (v >= 1000);
+}
+
 // Writes the decimal text of value at out (at most 11 characters) and
-// returns the end. Unsigned arithmetic: INT32_MIN needs no special case.
+// returns the end: the digits go straight to their places, last pair first.
+// Unsigned arithmetic: INT32_MIN needs no special case.
 inline char *put_int(char *out, int32_t value) {
   uint32_t magnitude = static_cast<uint32_t>(value);
   if (value < 0) {
     *out++ = '-';
     magnitude = 0U - magnitude;
   }
-  char digits[10];
-  char *end = digits + sizeof(digits);
+  char *const end = out + digit_count(magnitude);
   char *at = end;
   while (magnitude >= 100) {
     const char *pair = &pairs.text[2 * (magnitude % 100)];
@@ -40,15 +49,12 @@ inline char *put_int(char *out, int32_t value) {
     at[1] = pair[1];
   }
   if (magnitude >= 10) {
-    at -= 2;
-    at[0] = pairs.text[2 * magnitude];
-    at[1] = pairs.text[2 * magnitude + 1];
+    at[-2] = pairs.text[2 * magnitude];
+    at[-1] = pairs.text[2 * magnitude + 1];
   } else {
-    *--at = static_cast<char>('0' + magnitude);
+    at[-1] = static_cast<char>('0' + magnitude);
   }
-  size_t length = static_cast<size_t>(end - at);
-  std::memcpy(out, at, length);
-  return out + length;
+  return end;
 }
 
 // Room for a letter and four numbers, each with its blank.

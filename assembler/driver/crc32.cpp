@@ -51,9 +51,17 @@ uint32_t crc32(const unsigned char *bytes, size_t length) {
   return c ^ 0xFFFFFFFFU;
 }
 
+// Four bytes at a time while none of them is the NUL (each is read only
+// after the one before it was seen to be no NUL), then byte by byte.
 uint32_t crc32_text(const char *text) {
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
   uint32_t c = 0xFFFFFFFFU;
-  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p != 0; p++)
+  while (p[0] != 0 && p[1] != 0 && p[2] != 0 && p[3] != 0) {
+    c ^= load32(p);
+    c = tables[3][c & 0xFFU] ^ tables[2][(c >> 8) & 0xFFU] ^ tables[1][(c >> 16) & 0xFFU] ^ tables[0][c >> 24];
+    p += 4;
+  }
+  for (; *p != 0; p++)
     c = tables[0][(c ^ *p) & 0xFFU] ^ (c >> 8);
   return c ^ 0xFFFFFFFFU;
 }

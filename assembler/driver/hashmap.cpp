@@ -27,7 +27,9 @@ uint32_t hash_of(const char *key) {
   return (h >> 3) * 2654435761U;
 }
 
-inline uint32_t bucket_of(uint32_t hash, int32_t capacity) { return hash % static_cast<uint32_t>(capacity); }
+// The capacity is a power of two: the remainder is the low bits, without a
+// division.
+inline uint32_t bucket_of(uint32_t hash, int32_t capacity) { return hash & (static_cast<uint32_t>(capacity) - 1U); }
 
 inline bool same_key(const map_cell *cell, uint32_t hash, const char *key) {
   return cell->hash == hash && strcmp(cell->key, key) == 0;

@@ -138,11 +138,27 @@ static bool text_starts_with(int32_t index, const char *word) {
   return true;
 }
 
+// Characters that decide nothing in operand_is_expression, inside braces
+// or out: a run of them is passed over in one tight loop.
+struct expression_plain_table {
+  bool plain[256];
+  constexpr expression_plain_table() : plain() {
+    for (int c = 0; c < 256; c++)
+      plain[c] = true;
+    for (char c : {'\n', '\0', '{', '}', ',', '"', ' ', '\t', '!', '#', '&', '(', '*', '+', '-', '/', '<', '>', '^',
+                   '|', '~', '=', ':'})
+      plain[static_cast<unsigned char>(c)] = false;
+  }
+};
+static constexpr expression_plain_table expression_plain;
+
 // Expression check: does an operator stand ahead of the next comma?
 static bool operand_is_expression(int32_t index) {
   int depth = 0;
   bool blank_seen = false;
   for (;; index++) {
+    while (index >= 0 && index < source_size && expression_plain.plain[static_cast<unsigned char>(source_text[index])])
+      index++;
     char c = text_at(index);
     if (c == '\n' || c == '\0') return false;
     if (c == '{') {
@@ -567,10 +583,26 @@ static int name_length_result(int32_t name_length, bool *handled) {
   }
 }
 
+// Characters that end nothing and change no depth in read_name: copied in
+// one tight loop.
+struct name_plain_table {
+  bool plain[256];
+  constexpr name_plain_table() : plain() {
+    for (int c = 0; c < 256; c++)
+      plain[c] = true;
+    for (char c : {'\n', '\0', '(', ')', ',', ']', '-', '+', ' ', '\t', '{', '}'})
+      plain[static_cast<unsigned char>(c)] = false;
+  }
+};
+static constexpr name_plain_table name_plain;
+
 static int read_name(bool ampersand) {
   int32_t length = 0;
   int depth = 0;
   for (;;) {
+    while (length < MAX_NAME_LENGTH - 1 && source_cursor >= 0 && source_cursor < source_size &&
+           name_plain.plain[static_cast<unsigned char>(source_text[source_cursor])])
+      label_text[length++] = source_text[source_cursor++];
     char c = text_at(source_cursor);
     if (c == '\n' || c == '\0' || c == '(' || c == ')' || c == ',' || c == ']') break;
     if (input_number_stop_at_sign && (c == '-' || c == '+')) break;
