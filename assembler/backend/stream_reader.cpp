@@ -226,10 +226,13 @@ int stream_read_command(stream_cursor *cursor, stream_record *record) {
   // take the general path, which checks the range.
   if (layouts.by_letter[static_cast<unsigned char>(letter)] == LAYOUT_INT && is_digit(text[at])) {
     const char *p = text + at;
-    const char *const limit = p + 8;
     uint32_t value = static_cast<uint32_t>(*p++ - '0');
-    while (p < limit && is_digit(*p))
+#pragma GCC unroll 7
+    for (int more = 0; more < 7; more++) {
+      if (!is_digit(*p))
+        break;
       value = value * 10 + static_cast<uint32_t>(*p++ - '0');
+    }
     if (!is_digit(*p)) {
       record->numbers[0] = static_cast<int32_t>(value);
       record->number_count = 1;

@@ -157,8 +157,12 @@ static bool operand_is_expression(int32_t index) {
   int depth = 0;
   bool blank_seen = false;
   for (;; index++) {
-    while (index >= 0 && index < source_size && expression_plain.plain[static_cast<unsigned char>(source_text[index])])
-      index++;
+    if (index >= 0) {
+      const char *const text = source_text;
+      const int32_t size = source_size;
+      while (index < size && expression_plain.plain[static_cast<unsigned char>(text[index])])
+        index++;
+    }
     char c = text_at(index);
     if (c == '\n' || c == '\0') return false;
     if (c == '{') {
@@ -600,9 +604,15 @@ static int read_name(bool ampersand) {
   int32_t length = 0;
   int depth = 0;
   for (;;) {
-    while (length < MAX_NAME_LENGTH - 1 && source_cursor >= 0 && source_cursor < source_size &&
-           name_plain.plain[static_cast<unsigned char>(source_text[source_cursor])])
-      label_text[length++] = source_text[source_cursor++];
+    if (source_cursor >= 0) {
+      // Locals: the stores to label_text would make the globals be read again.
+      const char *const text = source_text;
+      const int32_t end = source_size;
+      int32_t at = source_cursor;
+      while (length < MAX_NAME_LENGTH - 1 && at < end && name_plain.plain[static_cast<unsigned char>(text[at])])
+        label_text[length++] = text[at++];
+      source_cursor = at;
+    }
     char c = text_at(source_cursor);
     if (c == '\n' || c == '\0' || c == '(' || c == ')' || c == ',' || c == ']') break;
     if (input_number_stop_at_sign && (c == '-' || c == '+')) break;
