@@ -452,12 +452,9 @@ int prepare_stack_names(stack *s) {
   return SUCCEEDED;
 }
 
-bool stack_has_label(const stack *s) {
-  for (int32_t i = 0; i < s->item_count; i++)
-    if (s->stack_items[i].type == ITEM_KIND_LABEL)
-      return true;
-  return false;
-}
+// A defined calculation is placed through a stack that refers to it; its
+// labels count as this stack's own.
+bool stack_has_label(const stack *s) { return stack_holds_label(s); }
 
 stack *placed_stack(int32_t id, int assertion) {
   stack *s = stack_get(id, 0);

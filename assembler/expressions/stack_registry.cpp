@@ -141,6 +141,30 @@ stack *stack_get(int32_t id, int report) {
   return s;
 }
 
+namespace {
+
+// References nest no deeper than definitions of definitions; the bound only
+// keeps a damaged chain from recursing without end.
+constexpr int STACK_REFERENCE_DEPTH_LIMIT = 256;
+
+bool holds_label_within(const stack *s, int depth) {
+  if (s == nullptr || depth > STACK_REFERENCE_DEPTH_LIMIT)
+    return false;
+  for (int32_t i = 0; i < s->item_count; i++) {
+    const stack_item &item = s->stack_items[i];
+    if (item.type == ITEM_KIND_LABEL)
+      return true;
+    if (item.type == ITEM_KIND_STACK &&
+        holds_label_within(stack_get(static_cast<int32_t>(item.value), 0), depth + 1))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool stack_holds_label(const stack *s) { return holds_label_within(s, 0); }
+
 void stack_delete(stack *s) {
   if (s == nullptr) {
     report_error(error_type::WARNING,

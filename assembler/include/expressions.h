@@ -135,6 +135,9 @@ void stack_delete(stack *s);
 int stack_create_value_stack(double value);
 int stack_create_label_stack(const char *name);
 int stack_create_stack_stack(int32_t id);
+// A label item in the stack or in a stack that one of its items refers to
+// (a defined calculation is used through such a reference).
+bool stack_holds_label(const stack *s);
 int stacks_reorder();
 int _remember_converted_stack_item(stack_item *item);
 void restore_converted_stack_items();

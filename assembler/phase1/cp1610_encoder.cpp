@@ -130,14 +130,9 @@ void emit_address_word(const value_operand &v) {
   }
 }
 
-bool stack_holds_label(int32_t id) {
+bool stack_id_holds_label(int32_t id) {
   stack *s = stack_get(id, 1);
-  if (s == nullptr)
-    return false;
-  for (int32_t i = 0; i < s->item_count; i++)
-    if (s->stack_items[i].type == ITEM_KIND_LABEL)
-      return true;
-  return false;
+  return s != nullptr && stack_holds_label(s);
 }
 
 // Bit 6 of the control byte tells phase 4 that the target is a plain number.
@@ -153,7 +148,7 @@ int emit_branch(int32_t condition, const value_operand &v) {
     if (stack_create_value_stack(v.value) == FAILED)
       return FAILED;
     id = last_stack_id;
-  } else if (stack_holds_label(id)) {
+  } else if (stack_id_holds_label(id)) {
     emit_line();
     stream_command2(')', bits, id);
     return SUCCEEDED;

@@ -144,6 +144,10 @@ const std::vector<instruction_case> instruction_cases = {
     {" BEQ label", "k1 (4 label "},
     {" BUSC label", "k1 (7 label "},
     {" B $1234", "k1 )64 0 "},
+    // a defined calculation is used through a stack that refers to it: its
+    // label still makes the target an address, not a plain number
+    {" .DEFINE D later\n B D", "k2 k2 )0 1 "},
+    {" .DEFINE D later+1\n BNEQ D", "k2 k2 )12 1 "},
     {" BNEQ label+1", "k1 )12 0 "},
     {" NOPP", "k1 y520 k1 y0 "},
     {" NOPP label", "k1 (8 label "},
