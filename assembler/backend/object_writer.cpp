@@ -35,6 +35,24 @@ void put_header(output_bytes &out) {
   }
 }
 
+// The fixed-size fields of one label or reference record, gathered on the
+// stack and appended to the file in one step: the files hold one record per
+// label and per reference, so per-byte appends dominate the writer.
+struct record_fields {
+  uint8_t bytes[32];
+  int size = 0;
+  void byte(int32_t value) { bytes[size++] = static_cast<uint8_t>(value & 0xFF); }
+  void int32(int32_t value) {
+    uint32_t bits = static_cast<uint32_t>(value);
+    bytes[size] = static_cast<uint8_t>(bits >> 24);
+    bytes[size + 1] = static_cast<uint8_t>(bits >> 16);
+    bytes[size + 2] = static_cast<uint8_t>(bits >> 8);
+    bytes[size + 3] = static_cast<uint8_t>(bits);
+    size += 4;
+  }
+  void append_to(output_bytes &out) const { out.insert(out.end(), bytes, bytes + size); }
+};
+
 void put_labels(output_bytes &out) {
   int32_t count = 0;
   for (const label_entry *label = labels_first; label != nullptr; label = label->next)
@@ -46,32 +64,36 @@ void put_labels(output_bytes &out) {
       continue;
     if (label->kind != LABEL_KIND_BREAKPOINT)
       put_text(out, label->name.c_str());
-    put_byte(out, label->kind);
-    put_byte(out, label->slot);
-    put_int32(out, label->file_id);
-    put_int32(out, label->section_id);
-    put_int32(out, label->address);
-    put_int32(out, label->line);
-    put_int32(out, label->bank);
-    put_int32(out, label->base);
+    record_fields fields;
+    fields.byte(label->kind);
+    fields.byte(label->slot);
+    fields.int32(label->file_id);
+    fields.int32(label->section_id);
+    fields.int32(label->address);
+    fields.int32(label->line);
+    fields.int32(label->bank);
+    fields.int32(label->base);
+    fields.append_to(out);
   }
 }
 
 void put_reference(output_bytes &out, const unknown_reference *reference, bool bank_header) {
   put_string(out, reference->name.c_str());
-  put_byte(out, reference->kind);
-  put_byte(out, bank_header ? 0 : reference->special);
-  put_int32(out, reference->file_id);
+  record_fields fields;
+  fields.byte(reference->kind);
+  fields.byte(bank_header ? 0 : reference->special);
+  fields.int32(reference->file_id);
   if (reference->kind == REFERENCE_BITS)
-    put_byte(out, reference->bit_position);
+    fields.byte(reference->bit_position);
   if (reference->kind == REFERENCE_BITS || reference->kind == REFERENCE_NBIT)
-    put_byte(out, reference->bit_count);
-  put_byte(out, reference->slot);
-  put_int32(out, reference->section_id);
-  put_int32(out, reference->line);
-  put_int32(out, reference->address);
-  put_int32(out, reference->bank);
-  put_int32(out, reference->base);
+    fields.byte(reference->bit_count);
+  fields.byte(reference->slot);
+  fields.int32(reference->section_id);
+  fields.int32(reference->line);
+  fields.int32(reference->address);
+  fields.int32(reference->bank);
+  fields.int32(reference->base);
+  fields.append_to(out);
 }
 
 void put_references(output_bytes &out) {

@@ -15,11 +15,11 @@
 void put_byte(output_bytes &out, int32_t value) { out.push_back(static_cast<uint8_t>(value & 0xFF)); }
 
 void put_int32(output_bytes &out, int32_t value) {
+  // One growth check for the four bytes, not one per byte.
   uint32_t bits = static_cast<uint32_t>(value);
-  out.push_back(static_cast<uint8_t>(bits >> 24));
-  out.push_back(static_cast<uint8_t>(bits >> 16));
-  out.push_back(static_cast<uint8_t>(bits >> 8));
-  out.push_back(static_cast<uint8_t>(bits));
+  const uint8_t bytes[4] = {static_cast<uint8_t>(bits >> 24), static_cast<uint8_t>(bits >> 16),
+                            static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits)};
+  out.insert(out.end(), bytes, bytes + 4);
 }
 
 void put_double(output_bytes &out, double value) {
