@@ -537,7 +537,7 @@ int set_user_function_result(parse_state &st, const char *name, int result) {
     stack_item *copy = new_item(st);
     if (copy == nullptr)
       return FAILED;
-    *copy = call->stack_items[k];
+    copy_stack_item(copy, call->stack_items[k]);
     copy->postfix_marked = 1;
   }
   stack_item *close = new_operator(st, OP_RIGHT_PARENTHESIS);
@@ -998,7 +998,7 @@ int to_postfix(parse_state &st, stack_item *postfix, int32_t *postfix_count) {
       continue;
     bool parenthesis = item.type == ITEM_KIND_OPERATOR && is_parenthesis(op_code(item));
     if (is_operand(item) || (item.postfix_marked && !(parenthesis && is_wrapping_parenthesis(item)))) {
-      postfix[out] = item;
+      copy_stack_item(&postfix[out], item);
       postfix[out++].postfix_marked = 1;
       continue;
     }
@@ -1126,7 +1126,7 @@ int store_stack(stack_item *postfix, int32_t count) {
         stack_delete(s);
         return FAILED;
     }
-    s->stack_items[i] = item;
+    copy_stack_item(&s->stack_items[i], item);
     s->stack_items[i].postfix_marked = 0;
   }
   current_source_position(&s->file_id, &s->line_number);

@@ -58,7 +58,7 @@ int register_single_item_stack(const stack_item &item) {
   stack *s = stack_new(1);
   if (s == nullptr)
     return FAILED;
-  s->stack_items[0] = item;
+  copy_stack_item(&s->stack_items[0], item);
   current_source_position(&s->file_id, &s->line_number);
   s->position = 0;
   if (stack_register(s) == FAILED) {
@@ -274,7 +274,7 @@ int _remember_converted_stack_item(stack_item *item) {
     return FAILED;
   }
   converted_item_addresses[converted_item_count] = item;
-  s_converted_stack_items_backups[converted_item_count] = *item;
+  copy_stack_item(&s_converted_stack_items_backups[converted_item_count], *item);
   converted_item_count++;
   return SUCCEEDED;
 }
@@ -282,7 +282,7 @@ int _remember_converted_stack_item(stack_item *item) {
 void restore_converted_stack_items() {
   // Newest first, so that an item saved twice ends with its oldest contents.
   for (int i = converted_item_count - 1; i >= 0; i--)
-    *converted_item_addresses[i] = s_converted_stack_items_backups[i];
+    copy_stack_item(converted_item_addresses[i], s_converted_stack_items_backups[i]);
   converted_item_count = 0;
 }
 

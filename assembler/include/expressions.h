@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "defines.h"
@@ -95,6 +96,19 @@ struct stack_item {
   double value;
   char string[MAX_NAME_LENGTH + 1];
 };
+
+// Copies an item's fields and its string up to the NUL: every reader of an
+// item's string stops there, and a whole item is over 2 KB.
+inline void copy_stack_item(stack_item *to, const stack_item &from) {
+  to->type = from.type;
+  to->sign = from.sign;
+  to->delta_mark = from.delta_mark;
+  to->was_replaced = from.was_replaced;
+  to->postfix_marked = from.postfix_marked;
+  to->value = from.value;
+  size_t length = std::strlen(from.string);
+  std::memmove(to->string, from.string, length + 1);
+}
 
 struct stack {
   stack_item *stack_items;
