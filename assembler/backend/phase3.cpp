@@ -123,13 +123,13 @@ int report_duplicate(const phase3_state &st, const label_entry *first, const std
   return FAILED;
 }
 
-int insert_into(const phase3_state &st, hash_map *map, label_entry *entry) {
+int insert_into(const phase3_state &st, hash_map *map, label_entry *entry, uint32_t hash) {
   if (map == nullptr) {
     console_print(0, "%s:%d: INTERNAL_PHASE_1: Hashmap error %d. Please send a bug report!", file_name(st),
                   st.line, MAP_OUT_OF_MEMORY);
     return FAILED;
   }
-  int result = map_insert(map, entry->name.c_str(), entry);
+  int result = map_insert_hashed(map, entry->name.c_str(), hash, entry);
   if (result != 0) {
     console_print(0, "%s:%d: INTERNAL_PHASE_1: Hashmap error %d. Please send a bug report!", file_name(st),
                   st.line, result);
@@ -148,24 +148,27 @@ void append_label(label_entry *entry) {
 
 // Checks the name against the definitions and the maps it belongs to. The
 // entry is already in the label list, which owns it.
+// The name is hashed once for the definitions and every label map.
 int register_label(const phase3_state &st, label_entry *entry, bool anonymous) {
   if (entry->kind == LABEL_KIND_BREAKPOINT || anonymous)
     return SUCCEEDED;
-  if (find_definition(entry->name.c_str()) != nullptr) {
+  const char *name = entry->name.c_str();
+  const uint32_t hash = map_hash(name);
+  void *found = nullptr;
+  if (definitions_map != nullptr && map_find_hashed(definitions_map, name, hash, &found) == 0 && found != nullptr) {
     console_print(
         0,
         "%s:%d: INTERNAL_PHASE_1: A definition called \"%s\" exists already, cannot add a label with the "
         "same name.\n",
-        file_name(st), st.line, entry->name.c_str());
+        file_name(st), st.line, name);
     return FAILED;
   }
   hash_map *target = global_labels_map;
   if (st.section != nullptr) {
     hash_map *own = ensure_map(&st.section->label_map);
-    void *found = nullptr;
-    if (own != nullptr && map_find(own, entry->name.c_str(), &found) == 0)
+    if (own != nullptr && map_find_hashed(own, name, hash, &found) == 0)
       return report_duplicate(st, static_cast<label_entry *>(found), entry->name);
-    if (insert_into(st, own, entry) == FAILED)
+    if (insert_into(st, own, entry, hash) == FAILED)
       return FAILED;
     // Local labels belong to their section alone.
     if (entry->name[0] == '_')
@@ -173,10 +176,9 @@ int register_label(const phase3_state &st, label_entry *entry, bool anonymous) {
     if (st.section->name_space != nullptr)
       target = ensure_map(&st.section->name_space->label_map);
   }
-  void *found = nullptr;
-  if (target != nullptr && map_find(target, entry->name.c_str(), &found) == 0)
+  if (target != nullptr && map_find_hashed(target, name, hash, &found) == 0)
     return report_duplicate(st, static_cast<label_entry *>(found), entry->name);
-  return insert_into(st, target, entry);
+  return insert_into(st, target, entry, hash);
 }
 
 int define_label(phase3_state *st, const stream_record &r, int kind) {

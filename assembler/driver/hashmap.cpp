@@ -108,7 +108,9 @@ hash_map *map_create() {
   return map;
 }
 
-int map_insert(hash_map *map, const char *key, void *value) {
+uint32_t map_hash(const char *key) { return hash_of(key); }
+
+int map_insert_hashed(hash_map *map, const char *key, uint32_t hash, void *value) {
   if (map->buckets == nullptr) {
     map->buckets = static_cast<map_cell *>(calloc(static_cast<size_t>(map->capacity), sizeof(map_cell)));
     if (map->buckets == nullptr)
@@ -116,14 +118,15 @@ int map_insert(hash_map *map, const char *key, void *value) {
   }
   if (map->count >= map->capacity / 2 && grow(map) != 0)
     return MAP_OUT_OF_MEMORY;
-  return insert_into(map->buckets, map->capacity, &map->count, key, hash_of(key), value);
+  return insert_into(map->buckets, map->capacity, &map->count, key, hash, value);
 }
 
-int map_find(hash_map *map, const char *key, void **value) {
+int map_insert(hash_map *map, const char *key, void *value) { return map_insert_hashed(map, key, hash_of(key), value); }
+
+int map_find_hashed(hash_map *map, const char *key, uint32_t hash, void **value) {
   *value = nullptr;
   if (map->buckets == nullptr)
     return MAP_NOT_FOUND;
-  const uint32_t hash = hash_of(key);
   map_cell *cell = &map->buckets[bucket_of(hash, map->capacity)];
   if (!cell->in_use)
     return MAP_NOT_FOUND;
@@ -134,6 +137,14 @@ int map_find(hash_map *map, const char *key, void **value) {
     }
   }
   return MAP_NOT_FOUND;
+}
+
+int map_find(hash_map *map, const char *key, void **value) {
+  if (map->buckets == nullptr) {
+    *value = nullptr;
+    return MAP_NOT_FOUND;
+  }
+  return map_find_hashed(map, key, hash_of(key), value);
 }
 
 int map_erase(hash_map *map, const char *key) {

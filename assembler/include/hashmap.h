@@ -29,6 +29,12 @@ hash_map *map_create();
 int map_insert(hash_map *map, const char *key, void *value);
 int map_find(hash_map *map, const char *key, void **value);
 int map_erase(hash_map *map, const char *key);
+// The same with the key's hash made once by map_hash, for a name looked up
+// in several maps or looked up and then inserted (the hash is the same for
+// every map).
+uint32_t map_hash(const char *key);
+int map_find_hashed(hash_map *map, const char *key, uint32_t hash, void **value);
+int map_insert_hashed(hash_map *map, const char *key, uint32_t hash, void *value);
 void *map_first_value(hash_map *map);
 void *map_next_value(hash_map *map);
 void map_free_values(hash_map *map);

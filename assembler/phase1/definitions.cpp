@@ -107,7 +107,10 @@ int add_a_new_definition(const char *name, const char *text, int kind, int text_
     return SUCCEEDED;
   if (is_reserved_label(name))
     return FAILED;
-  if (find_definition(name) != nullptr) {
+  // One hash for the check and the insert.
+  const uint32_t hash = map_hash(name);
+  void *existing = nullptr;
+  if (definitions_map != nullptr && map_find_hashed(definitions_map, name, hash, &existing) == 0 && existing != nullptr) {
     if (defining_from_command_line)
       console_print(0, "ADD_A_NEW_DEFINITION: \"%s\" was defined for the second time.\n", name);
     else
@@ -138,7 +141,7 @@ int add_a_new_definition(const char *name, const char *text, int kind, int text_
     free_record(def);
     return FAILED;
   }
-  int code = map_insert(definitions_map, def->name, def);
+  int code = map_insert_hashed(definitions_map, def->name, hash, def);
   if (code != 0) {
     console_print(0, "ADD_A_NEW_DEFINITION: Hashmap error %d\n", code);
     free_record(def);

@@ -159,3 +159,38 @@ TEST(Crc32, TextFormAgreesWithTheLengthForm) {
   }
   EXPECT_EQ(crc32_text("\xff\x80 high bytes"), crc_of("\xff\x80 high bytes"));
 }
+
+// A hash made once serves every map, and the hashed and plain calls see the
+// same entries, through growth too.
+TEST_F(MapFixture, HashedCallsAgreeWithThePlainOnesInEveryMap) {
+  hash_map *other = map_create();
+  for (int i = 0; i < 300; i++)
+    keys.push_back("name" + std::to_string(i));
+  for (int i = 0; i < 300; i++) {
+    const char *key = keys[i].c_str();
+    uint32_t hash = map_hash(key);
+    if (i % 2 == 0) {
+      ASSERT_EQ(map_insert_hashed(map, key, hash, &keys[i]), 0);
+      ASSERT_EQ(map_insert(other, key, &keys[i]), 0);
+    } else {
+      ASSERT_EQ(map_insert(map, key, &keys[i]), 0);
+      ASSERT_EQ(map_insert_hashed(other, key, hash, &keys[i]), 0);
+    }
+  }
+  for (int i = 0; i < 300; i++) {
+    const char *key = keys[i].c_str();
+    uint32_t hash = map_hash(key);
+    for (hash_map *m : {map, other}) {
+      void *plain = nullptr;
+      void *hashed = nullptr;
+      ASSERT_EQ(map_find(m, key, &plain), 0) << key;
+      ASSERT_EQ(map_find_hashed(m, key, hash, &hashed), 0) << key;
+      EXPECT_EQ(plain, &keys[i]);
+      EXPECT_EQ(hashed, &keys[i]);
+    }
+  }
+  void *value = &keys[0];
+  EXPECT_EQ(map_find_hashed(map, "absent", map_hash("absent"), &value), MAP_NOT_FOUND);
+  EXPECT_EQ(value, nullptr);
+  map_destroy(other);
+}
