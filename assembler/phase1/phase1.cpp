@@ -116,11 +116,17 @@ int resolve_unrecognised() {
     *cut = 0;
   if (has_equals || compare_next_symbol("="))
     return assign();
+  // "loop:nop": the instruction after the colon is read next, from the text.
+  // A token that a string definition replaced has no such text behind its
+  // colon: stepping back would read other text again (or loop for ever).
+  const bool more_after_colon = cut != nullptr && cut_at + 1 < length;
+  if (more_after_colon && (source_cursor - token_start != length ||
+                           std::memcmp(source_text + token_start, token_as_read, static_cast<size_t>(length)) != 0))
+    return cannot_process(token_as_read);
   if (define_label(token_buffer, had_colon) == FAILED)
     return FAILED;
-  // "loop:nop": the instruction after the colon is read next.
-  if (cut != nullptr && cut_at + 1 < length)
-    source_cursor -= length - (cut_at + 1);
+  if (more_after_colon)
+    source_cursor = token_start + cut_at + 1;
   return SUCCEEDED;
 }
 

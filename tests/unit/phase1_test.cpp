@@ -233,6 +233,7 @@ TEST_F(Phase1, LabelsWithAndWithoutColon) {
       {"loop: nop", "k1 Lloop k1 y52 "},
       {"start nop", "k1 Lstart k1 y52 "},
       {"a:\nb:", "k1 La k2 k2 Lb "},
+      {" .DEFINE L \"a:\"\n L", "k2 k2 La "},
   };
   for (const line_case &c : cases) {
     reset();
@@ -338,6 +339,10 @@ TEST_F(Phase1, ErrorsAreReportedWithTheirTypeAndStopPhase1) {
       // characters of the token, and "B" with more after it is no mnemonic
       {" .DEFINE X \"B\\0\\0\\0\\0\\0\\0\\0\"\n X", "ERROR: Cannot process \"B\". Syntax error?\n"},
       {" .DEFINE X \"B\\0\"\n X $10", "ERROR: Cannot process \"B\". Syntax error?\n"},
+      // what follows the colon of a label from a string definition is not in
+      // the text to be read again
+      {" NOP\n .DEFINE L \"a:x\"\n L\n NOP", "ERROR: Cannot process \"a:x\". Syntax error?\n"},
+      {" .DEFINE L \"a:xxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"\n L", "ERROR: Cannot process \"a:xxxxxxxxxxxxxxxxxxxxxxxxxxxxx\". Syntax error?\n"},
   };
   for (const error_case &c : cases) {
     reset();
