@@ -693,9 +693,19 @@ int apply_size_mask(parse_state &st, char letter) {
   return SUCCEEDED;
 }
 
+// The end-of-file marker the loader puts after every text: an expression
+// must not read it as its next line, or the file would never end.
+bool end_marker_follows(const parse_state &st, const char *line_break) {
+  const char *next = line_break + 1;
+  if (ch(st, next) != '.' || ch(st, next + 1) != 'E')
+    return false;
+  char after = ch(st, next + 2);
+  return after == 0 || after == ' ' || after == '\t' || after == '\n';
+}
+
 // Operators after which a line break continues the expression.
 bool continues_over_line_break(parse_state &st) {
-  if (st.count < 2 || st.last_token_end != st.p)
+  if (st.count < 2 || st.last_token_end != st.p || end_marker_follows(st, st.p))
     return false;
   stack_item *prev = &st.infix[st.count - 1];
   int code = op_code(*prev);
@@ -711,9 +721,10 @@ int tokenise(parse_state &st) {
     if (c == '\n') {
       if (!continues_over_line_break(st))
         return SUCCEEDED;
+      // The operator stays the last token: a second line break (an empty
+      // line) ends the expression.
       st.p++;
       count_line_break();
-      st.last_token_end = st.p;
       continue;
     }
     if (is_blank(c)) {

@@ -36,6 +36,7 @@ struct parser_state {
   int32_t field_start = 0;
   int32_t field_size = -1;  // -1: no field open
   std::string parents[PARENT_LEVELS];  // child-label parents by level; empty: none
+  section_record *last_entered = nullptr;  // sections are entered in list order
 };
 parser_state state;
 
@@ -168,9 +169,11 @@ int structure_field(int32_t offset_or_size, int32_t marker) {
 int enter_section(int32_t id, int32_t given_address) {
   data_stream_position &at = data_stream_parser_position;
   state.return_address = at.address;
-  // The section opened last is nearly always the one just written.
-  section_record *section =
-      sections_last != nullptr && sections_last->id == id ? sections_last : find_section_by_id(id);
+  // The stream opens sections in the order of the section list, so the one
+  // after the section entered last is the one; a walk of the whole list per
+  // section would make a late first lookup quadratic in the sections.
+  section_record *next = state.last_entered != nullptr ? state.last_entered->next : sections_first;
+  section_record *section = next != nullptr && next->id == id ? next : find_section_by_id(id);
   if (section == nullptr) {
     report_error(error_type::ERROR, "Section with ID \"%d\" has gone missing! Please submit a bug report!\n", id);
     return FAILED;
@@ -191,6 +194,7 @@ int enter_section(int32_t id, int32_t given_address) {
     start = section->origin;
   else
     start = at.address;
+  state.last_entered = section;
   section->phase1_start = start;
   section->phase1_start_recorded = 1;
   at.address = start;

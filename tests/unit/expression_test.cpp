@@ -226,6 +226,26 @@ TEST_F(Expressions, ContinuesOnTheNextLineAfterATrailingOperator) {
   // ")" does not continue.
   EXPECT_EQ(calculate("(1)\n+2"), SUCCEEDED);
   EXPECT_EQ(cursor, 3);
+
+  // Only the line break right after the operator is crossed: an empty line
+  // ends the expression, and so does the end-of-file marker that follows
+  // the last line of every text.
+  const struct {
+    const char *expression;
+    int32_t line;  // after the lines crossed
+    const char *message;
+  } ended[] = {
+      {"1+\n\n2", 2, "COMPUTE_STACK: Addition is missing an operand.\n"},
+      {"2*\n\n\n3", 2, "COMPUTE_STACK: Multiply is missing an operand.\n"},
+      {"1+\n.E ", 1, "COMPUTE_STACK: Addition is missing an operand.\n"},
+  };
+  for (const auto &c : ended) {
+    SCOPED_TRACE(c.expression);
+    active_files.back().line = 1;
+    EXPECT_EQ(calculate(c.expression), FAILED);
+    EXPECT_EQ(messages, at_line(c.line) + c.message);
+    EXPECT_EQ(active_files.back().line, c.line);
+  }
 }
 
 TEST_F(Expressions, ShortFormsLeaveTheOperandToTheCaller) {

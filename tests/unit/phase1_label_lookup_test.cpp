@@ -206,6 +206,35 @@ TEST_F(LabelLookup, SectionsStartWhereTheirKindSaysAndReturn) {
   EXPECT_EQ(data_stream_parser_position.address, 501);
 }
 
+// Sections are found by id also when a refused record left a gap in the ids,
+// when the stream comes in several calls, and when a stream names a section
+// out of list order.
+TEST_F(LabelLookup, SectionsAreFoundByIdAcrossCallsAndGaps) {
+  section_record *first = add_section(SECTION_FORCE);
+  section_record *second = add_section(SECTION_FORCE);
+  section_record *third = add_section(SECTION_FORCE);
+  first->id = 2;
+  second->id = 5;  // ids 3 and 4 went to refused records
+  third->id = 6;
+  second->start_address = 40;
+  third->start_address = 60;
+  ASSERT_EQ(parse("B0 0 O0 S2 Lin_two d0 s "), SUCCEEDED) << messages;
+  ASSERT_EQ(parse("S5 Lin_five d0 s S6 Lin_six s "), SUCCEEDED) << messages;
+  ASSERT_EQ(parse("S5 Lagain_five s "), SUCCEEDED) << messages;
+  const struct {
+    const char *name;
+    int32_t section_id, address;
+  } cases[] = {{"in_two", 2, 0}, {"in_five", 5, 40}, {"in_six", 6, 60}, {"again_five", 5, 40}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(data_stream_parser_find_label(c.name), nullptr);
+    EXPECT_EQ(data_stream_parser_find_label(c.name)->section_id, c.section_id);
+    EXPECT_EQ(address_of(c.name), c.address);
+  }
+  EXPECT_EQ(first->phase1_size, 1);
+  EXPECT_EQ(second->phase1_size, 0);  // the second entry sized it again
+}
+
 TEST_F(LabelLookup, LabelsKeepBankSlotAndBase) {
   add_section(SECTION_FREE)->base = 7;
   add_section(SECTION_FREE);

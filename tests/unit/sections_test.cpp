@@ -141,7 +141,9 @@ TEST_F(SectionsTest, BaseIsRestoredAfterTheSection) {
       TearDown();
     }
   }
-  // inside the section the option's base is current
+  // inside the section the option's base is current (the loop tore the
+  // fixture down, so it is set up again first)
+  SetUp();
   ASSERT_EQ(run(".SECTION \"B\" BASE 5"), SUCCEEDED);
   EXPECT_EQ(current_base, 5);
 }
