@@ -76,6 +76,26 @@ const operator_token operator_tokens[] = {
     {":", OP_BANK},
 };
 
+bool starts_operator_token(char c) {
+  switch (c) {
+    case '&':
+    case '|':
+    case '=':
+    case '!':
+    case '<':
+    case '>':
+    case '*':
+    case '/':
+    case '#':
+    case '^':
+    case '~':
+    case ':':
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_hex_letter(char c) { return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -757,13 +777,16 @@ int tokenise(parse_state &st) {
 
     int code = -1;
     int token_length = 0;
-    for (const operator_token &op : operator_tokens) {
-      int k = 0;
-      while (op.text[k] != 0 && ch(st, st.p + k) == op.text[k]) k++;
-      if (op.text[k] == 0) {
-        code = op.code;
-        token_length = k;
-        break;
+    // Most tokens are operands, + or -: none of them starts a table entry.
+    if (starts_operator_token(c)) {
+      for (const operator_token &op : operator_tokens) {
+        int k = 0;
+        while (op.text[k] != 0 && ch(st, st.p + k) == op.text[k]) k++;
+        if (op.text[k] == 0) {
+          code = op.code;
+          token_length = k;
+          break;
+        }
       }
     }
     if (code < 0 && (c == '<' || c == '>')) {
