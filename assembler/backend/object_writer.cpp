@@ -1,5 +1,6 @@
 // The object file (-o): everything phase 4 could not finish, for the linker.
 #include <algorithm>
+#include <cstring>
 
 #include "backend.h"
 #include "directives.h"
@@ -35,12 +36,27 @@ void put_header(output_bytes &out) {
   }
 }
 
-// The fixed-size fields of one label or reference record, gathered on the
-// stack and appended to the file in one step: the files hold one record per
-// label and per reference, so per-byte appends dominate the writer.
+// One label or reference record, gathered on the stack and appended to the
+// file in one step: the files hold one record per label and per reference,
+// so per-field appends dominate the writer. A name too long for the room
+// goes out on its own first.
 struct record_fields {
-  uint8_t bytes[32];
-  int size = 0;
+  static constexpr size_t ROOM = MAX_NAME_LENGTH + 1 + 32;
+  uint8_t bytes[ROOM];
+  size_t size = 0;
+  void text(output_bytes &out, const char *name, bool terminated) {
+    size_t length = strlen(name);
+    if (length + 1 > ROOM - 32) {
+      out.insert(out.end(), name, name + length);
+      if (terminated)
+        out.push_back(0);
+      return;
+    }
+    memcpy(bytes, name, length);
+    size = length;
+    if (terminated)
+      bytes[size++] = 0;
+  }
   void byte(int32_t value) { bytes[size++] = static_cast<uint8_t>(value & 0xFF); }
   void int32(int32_t value) {
     uint32_t bits = static_cast<uint32_t>(value);
@@ -62,9 +78,9 @@ void put_labels(output_bytes &out) {
   for (const label_entry *label = labels_first; label != nullptr; label = label->next) {
     if (!label->alive)
       continue;
-    if (label->kind != LABEL_KIND_BREAKPOINT)
-      put_text(out, label->name.c_str());
     record_fields fields;
+    if (label->kind != LABEL_KIND_BREAKPOINT)
+      fields.text(out, label->name.c_str(), false);
     fields.byte(label->kind);
     fields.byte(label->slot);
     fields.int32(label->file_id);
@@ -78,8 +94,8 @@ void put_labels(output_bytes &out) {
 }
 
 void put_reference(output_bytes &out, const unknown_reference *reference, bool bank_header) {
-  put_string(out, reference->name.c_str());
   record_fields fields;
+  fields.text(out, reference->name.c_str(), true);
   fields.byte(reference->kind);
   fields.byte(bank_header ? 0 : reference->special);
   fields.int32(reference->file_id);
