@@ -78,7 +78,39 @@ inline void append_with_text(char *buffer, char *out, const char *text) {
   append(buffer, out + length + 1);
 }
 
+// The last line mark written: a source line's mark follows the one before
+// it, so its digits are the old ones plus one.
+struct line_mark {
+  char text[COMMAND_ROOM];
+  size_t size = 0;
+  int32_t line = -1;
+};
+line_mark last_line_mark;
+
 }  // namespace
+
+void stream_line_mark(int32_t line) {
+  line_mark &mark = last_line_mark;
+  if (mark.line >= 0 && mark.line < INT32_MAX && line == mark.line + 1) {
+    // The digits stand between the letter and the blank.
+    size_t at = mark.size - 2;
+    while (at >= 1 && mark.text[at] == '9') mark.text[at--] = '0';
+    if (at >= 1) {
+      mark.text[at]++;
+    } else {
+      std::memmove(mark.text + 2, mark.text + 1, mark.size - 1);
+      mark.text[1] = '1';
+      mark.size++;
+    }
+  } else {
+    mark.text[0] = 'k';
+    char *end = put_int(mark.text + 1, line);
+    *end++ = ' ';
+    mark.size = static_cast<size_t>(end - mark.text);
+  }
+  mark.line = line;
+  data_stream.append(mark.text, mark.size);
+}
 
 void stream_put(const char *text) { data_stream.append(text); }
 

@@ -28,6 +28,9 @@ void stream_command_text_pair(char letter, const char *prefix, const char *name)
 // Two one-number commands in one append: "<a><x> <b><y> " (a line mark and
 // the word that follows it).
 void stream_command_pair(char first_letter, int32_t first, char second_letter, int32_t second);
+// "k<line> ", the line mark of every counted line break: it keeps the last
+// mark's text, so the next line's mark is one carry over its digits.
+void stream_line_mark(int32_t line);
 
 // --- Reading the stream back ---------------------------------------------------
 // Results of stream_read_command besides SUCCEEDED and FAILED (a short scan:

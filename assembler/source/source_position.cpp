@@ -18,5 +18,5 @@ void count_line_break() {
     return;
   active_file &current = active_files.back();
   current.line++;
-  stream_command('k', current.line);
+  stream_line_mark(current.line);
 }

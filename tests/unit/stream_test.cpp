@@ -229,6 +229,26 @@ TEST(StreamWriter, NumbersAreWrittenInDecimalAtEveryLength) {
   }
 }
 
+// Line marks: runs of consecutive lines across every carry, and jumps
+// (back, down to 0, negative, to the end of the range) between the runs.
+TEST(StreamWriter, LineMarksMatchTheGeneralCommandAcrossCarriesAndJumps) {
+  const int32_t run_starts[] = {0, 1, 8, 98, 5, 998, 0, 9998, -3, 99999998, 1, 999999998, 2147483645, 7, -1};
+  std::string expected;
+  data_stream.clear();
+  for (int32_t start : run_starts) {
+    for (int64_t line = start; line < int64_t{start} + 3 && line <= INT32_MAX; line++) {
+      stream_line_mark(static_cast<int32_t>(line));
+      expected += "k" + std::to_string(line) + " ";
+    }
+  }
+  stream_line_mark(INT32_MAX);
+  stream_line_mark(INT32_MIN);
+  stream_line_mark(INT32_MIN + 1);
+  expected += "k" + std::to_string(INT32_MAX) + " k" + std::to_string(INT32_MIN) + " k" +
+              std::to_string(INT32_MIN + 1) + " ";
+  EXPECT_EQ(data_stream, expected);
+}
+
 // Names up to the limit, on both sides of the writer's short-name buffer.
 TEST(StreamWriter, NamesOfEveryLengthAreWrittenWhole) {
   for (size_t length : {1, 100, 127, 128, 129, 160, 200, static_cast<int>(MAX_NAME_LENGTH)}) {
