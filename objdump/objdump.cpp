@@ -452,6 +452,18 @@ int read_items(reader &r, unsigned count, const std::string &owner) {
   return SUCCEEDED;
 }
 
+// The tail that stack and assertion records share: where the result goes
+// (an object file adds slot, bank and base), then the items.
+int read_placement_and_items(reader &r, std::string &line, unsigned items, const std::string &owner) {
+  int ok = r.library ? put_i32(r, line, "address", AS_ADDRESS) && put_i32(r, line, "line")
+                     : put_u8(r, line, "slot") && put_i32(r, line, "address", AS_ADDRESS) && put_i32(r, line, "line") &&
+                           put_i32(r, line, "bank") && put_i32(r, line, "base");
+  if (!ok)
+    return FAILED;
+  r.out += line + "\n";
+  return read_items(r, items, owner);
+}
+
 int read_stacks(reader &r) {
   int32_t count;
   if (!get_count(r, "stacks", r.library ? 24 : 33, &count))
@@ -476,13 +488,7 @@ int read_stacks(reader &r) {
       return FAILED;
     if (kind == 6 && (!put_u8(r, line, "bit_position") || !put_u8(r, line, "bit_count")))
       return FAILED;
-    int ok = r.library ? put_i32(r, line, "address", AS_ADDRESS) && put_i32(r, line, "line")
-                       : put_u8(r, line, "slot") && put_i32(r, line, "address", AS_ADDRESS) && put_i32(r, line, "line") &&
-                             put_i32(r, line, "bank") && put_i32(r, line, "base");
-    if (!ok)
-      return FAILED;
-    r.out += line + "\n";
-    if (!read_items(r, items, owner))
+    if (!read_placement_and_items(r, line, items, owner))
       return FAILED;
   }
   return SUCCEEDED;
@@ -506,13 +512,7 @@ int read_assertions(reader &r) {
     if (!put_i32(r, line, "section") || !put_i32(r, line, "file") || !put_u8(r, line, "items", false, &items) ||
         !put_u8(r, line, "position"))
       return FAILED;
-    int ok = r.library ? put_i32(r, line, "address", AS_ADDRESS) && put_i32(r, line, "line")
-                       : put_u8(r, line, "slot") && put_i32(r, line, "address", AS_ADDRESS) && put_i32(r, line, "line") &&
-                             put_i32(r, line, "bank") && put_i32(r, line, "base");
-    if (!ok)
-      return FAILED;
-    r.out += line + "\n";
-    if (!read_items(r, items, owner))
+    if (!read_placement_and_items(r, line, items, owner))
       return FAILED;
   }
   return SUCCEEDED;
