@@ -475,13 +475,22 @@ int directive_slot(int) {
   return SUCCEEDED;
 }
 
+// .ORG and .ORGA are refused alike: in libraries, inside a section and
+// inside .DSTRUCT; name is the directive with its dot.
+static int refuse_origin(const char *name) {
+  const char *format = is_library()     ? "Library files don't take %s definitions.\n"
+                       : section_open   ? "You can't issue %s inside a .SECTION.\n"
+                       : inside_dstruct ? "You can't issue %s inside .DSTRUCT.\n"
+                                        : nullptr;
+  if (format == nullptr)
+    return SUCCEEDED;
+  report_error(error_type::DIRECTIVE_ERROR, format, name);
+  return FAILED;
+}
+
 int directive_org(int) {
-  if (is_library())
-    return refuse("Library files don't take .ORG definitions.\n");
-  if (section_open)
-    return refuse("You can't issue .ORG inside a .SECTION.\n");
-  if (inside_dstruct)
-    return refuse("You can't issue .ORG inside .DSTRUCT.\n");
+  if (refuse_origin(".ORG") == FAILED)
+    return FAILED;
   int32_t origin = 0;
   if (read_integer_operand(&origin, ".ORG needs a positive or zero integer value.\n") == FAILED)
     return FAILED;
@@ -493,12 +502,8 @@ int directive_org(int) {
 }
 
 int directive_orga(int) {
-  if (is_library())
-    return refuse("Library files don't take .ORGA definitions.\n");
-  if (section_open)
-    return refuse("You can't issue .ORGA inside a .SECTION.\n");
-  if (inside_dstruct)
-    return refuse("You can't issue .ORGA inside .DSTRUCT.\n");
+  if (refuse_origin(".ORGA") == FAILED)
+    return FAILED;
   int32_t address = 0;
   if (read_integer_operand(&address, ".ORGA needs a positive or zero integer value.\n") == FAILED)
     return FAILED;
