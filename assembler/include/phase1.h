@@ -76,6 +76,9 @@ extern std::vector<call_stack_entry> call_stack;
 const char *active_macro_name();
 // Above 0 while a token comes from a macro body (macro arguments expand then).
 extern int32_t macro_depth;
+// An include spliced delta bytes into source_text at position: every running
+// macro call and repetition whose saved positions lie at or after it moves.
+void shift_running_positions(int32_t position, int32_t delta);
 
 // --- Label sizes --------------------------------------------------------------
 // The size of a named RAM section field, for the linker.

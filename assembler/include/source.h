@@ -75,3 +75,9 @@ struct incbin_record {
   std::vector<uint8_t> data;
 };
 extern std::vector<incbin_record> incbin_files;
+
+// The other files the assembly read, under the names they were opened as,
+// in first-use order: the dependency rules list them after the sources and
+// the binary includes.
+extern std::vector<std::string> stringmap_file_names;  // .STRINGMAPTABLE
+extern std::vector<std::string> fopen_file_names;      // .FOPEN

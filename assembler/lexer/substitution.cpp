@@ -28,4 +28,3 @@ int add_namespace_to_a_label(char *, int, int) { return SUCCEEDED; }
 
 int apply_macro_local_prefix(int, char *, int) { return SUCCEEDED; }
 
-int get_macro_argument(int32_t, macro_argument_view *) { return FAILED; }
