@@ -14,6 +14,7 @@ namespace {
 
 int start_up() {
   atexit(exit_cleanup);
+  install_signal_cleanup();
   random_seed(static_cast<uint32_t>(time(nullptr)));
   include_directories.clear();
   definitions_map = map_create();
