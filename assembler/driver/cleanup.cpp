@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,21 @@ void install_signal_cleanup() {
     sigaction(signal_number, &action, nullptr);
   }
 }
+
+namespace {
+
+[[noreturn]] void report_out_of_memory() {
+  // No allocation from here on: the message is a fixed text.
+  static const char message[] = "MAIN: Out of memory.\n";
+  fflush(stdout);
+  fwrite(message, 1, sizeof(message) - 1, stderr);
+  fflush(stderr);
+  exit(1);
+}
+
+}  // namespace
+
+void install_out_of_memory_handler() { std::set_new_handler(report_out_of_memory); }
 
 void set_output_temporary(const char *name) {
   char *copy = name != nullptr ? strdup(name) : nullptr;

@@ -197,3 +197,20 @@ TEST_F(TmpFiles, BuiltinDefinitionsStopAtTheFirstFailure) {
   EXPECT_EQ(find_definition("ZEB_VERSION"), nullptr);
   EXPECT_EQ(find_definition("zeb_version"), nullptr);
 }
+
+// An allocation that fails anywhere ends the run with a message and exit
+// code 1 (and the exit clean-up), never with an abort.
+TEST(OutOfMemory, FailedAllocationExitsWithOneAndAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer handles impossible allocations itself";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        install_out_of_memory_handler();
+        std::vector<char> huge;
+        huge.reserve(huge.max_size() / 2);
+      },
+      testing::ExitedWithCode(1), "^MAIN: Out of memory\\.\n$");
+#endif
+}
