@@ -118,6 +118,11 @@ int add_namespace_to_a_label(char *name, int capacity, int use_file_namespace) {
       return SUCCEEDED;
   }
 
+  // Written with this very namespace already.
+  const size_t space_length = std::strlen(name_space);
+  if (std::strncmp(bare, name_space, space_length) == 0 && bare[space_length] == '.')
+    return SUCCEEDED;
+
   std::string result = std::string(sizeof_name ? SIZEOF_PREFIX : "") + name_space + "." + bare;
   // Global definitions stay visible from inside namespaces.
   if (!force_namespace && find_definition(result.c_str()) == nullptr && find_definition(name) != nullptr)

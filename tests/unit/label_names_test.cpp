@@ -158,6 +158,11 @@ TEST_F(LabelNamesTest, FileNamespacesOfIsolatedFiles) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(with_namespace(c.name), c.result);
   }
+  // A name written with the namespace it would get keeps it, known or not.
+  active_files.back().name_space = "fresh";
+  EXPECT_EQ(with_namespace("fresh.x"), "fresh.x");
+  EXPECT_EQ(with_namespace("freshx"), "fresh.freshx");
+  active_files.back().name_space = "ns";
   // Only with the file namespace asked for, and never while suppressed.
   EXPECT_EQ(with_namespace("x", 0), "x");
   namespacing_suppressed = 1;
