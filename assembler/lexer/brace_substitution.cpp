@@ -49,7 +49,7 @@ void append_formatted(std::string *out, const std::string &format, int32_t value
   char conversion = letter == std::string::npos ? 'd' : format[letter];
   std::string tail = letter == std::string::npos ? "" : format.substr(letter + 1);
   int digits = precision.empty() ? 0 : std::stoi(precision);
-  char buffer[256];
+  char buffer[1024];  // three precision digits make at most 999 digits and a sign
   if (conversion == 'x' || conversion == 'X')
     std::snprintf(buffer, sizeof(buffer), conversion == 'x' ? "%.*x" : "%.*X", digits, static_cast<unsigned>(value));
   else

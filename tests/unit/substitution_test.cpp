@@ -60,6 +60,15 @@ TEST_F(SubstitutionTest, BracesAreComputedAndFormatted) {
   }
 }
 
+TEST_F(SubstitutionTest, TheWidestFormatsAreWrittenWhole) {
+  std::string result, errors;
+  EXPECT_EQ(substitute("{%.99d{5}}", &result, &errors), SUCCEEDED);
+  EXPECT_EQ(result, std::string(98, '0') + "5");
+  // Three digits and no letter: a decimal number of 999 digits.
+  EXPECT_EQ(substitute("{%.999{5}}", &result, &errors), SUCCEEDED);
+  EXPECT_EQ(result, std::string(998, '0') + "5");
+}
+
 TEST_F(SubstitutionTest, TextWithoutBracesIsLeftAloneAtAnyLength) {
   std::string long_text(3000, 'a');
   std::string result, errors;
