@@ -103,7 +103,12 @@ int record_label(const char *read_name) {
   }
   const section_record *section = data_stream_parser_position.section;
   bool own_namespace = section != nullptr && section->name_space != nullptr;
-  if (!child && !state.name_space.empty() && !own_namespace && !starts_with(read_name, "SECTIONSTART_") &&
+  // A name that carries the namespace already (phase 1 gave it a macro's
+  // isolation namespace) keeps it, as in phase 3.
+  const bool qualified = name.size() > state.name_space.size() &&
+                         name.compare(0, state.name_space.size(), state.name_space) == 0 &&
+                         name[state.name_space.size()] == '.';
+  if (!child && !state.name_space.empty() && !own_namespace && !qualified && !starts_with(read_name, "SECTIONSTART_") &&
       !starts_with(read_name, "SECTIONEND_")) {
     name = state.name_space + "." + name;
     if (name.size() > static_cast<size_t>(MAX_NAME_LENGTH)) {
