@@ -89,7 +89,9 @@ int add_file_namespace_prefix(char *name, int capacity, const char *what) {
 }
 
 int add_namespace_to_a_label(char *name, int capacity, int use_file_namespace) {
-  if (namespacing_suppressed || std::strcmp(name, "_out") == 0)
+  // "__label__" becomes the latest label after this step: that label gets
+  // its namespace where labels do.
+  if (namespacing_suppressed || std::strcmp(name, "_out") == 0 || compare_ignoring_case(name, "__label__") == 0)
     return SUCCEEDED;
   if (name[0] == '+' || name[0] == '-' || name[0] == '@' || name[0] == '\\')
     return SUCCEEDED;

@@ -149,6 +149,7 @@ TEST_F(LabelNamesTest, FileNamespacesOfIsolatedFiles) {
       {"_sizeof_x", "_sizeof_ns.x"},
       {"_sizeof_ns.x", "_sizeof_ns.x"},
       {"_out", "_out"},
+      {"__Label__", "__Label__"},  // the latest label stands in later
       {"@child", "@child"},
       {"-", "-"},
       {"+", "+"},
