@@ -216,4 +216,98 @@ TEST_F(MacroRuntime, EndlessRecursionStopsWithTheMacroAndItsCallChain) {
   EXPECT_EQ(printed.substr(printed.size() - outermost.size()), outermost);
 }
 
+TEST_F(MacroRuntime, HeadersGiveNamesOptionsAndTheBodyStart) {
+  struct header_case {
+    const char *source;
+    const char *names;  // the argument names, each followed by a blank
+    int isolate_local, isolate_unnamed, child_labels;
+  };
+  const header_case cases[] = {
+      {" .MACRO m\n .ENDM\n", "", 0, 0, 0},
+      {" .MACRO m()\n .ENDM\n", "", 0, 0, 0},
+      {" .MACRO m(a, b)\n .ENDM\n", "a b ", 0, 0, 0},
+      {" .MACRO m(a) isolated ARGS b c\n .ENDM\n", "a b c ", 1, 1, 0},
+      {" .MACRO m ISOLATELOCAL CHILDLABELS\n .ENDM\n", "", 1, 0, 1},
+      {" .MACRO m IsolateUnnamed\n .ENDM\n", "", 0, 1, 0},
+      // a body that starts with a word like an option keeps it
+      {" .MACRO m\n CHILDLABELS\n .ENDM\n", "", 0, 0, 0},
+  };
+  for (const header_case &c : cases) {
+    reset();
+    ASSERT_TRUE(load(c.source));
+    read_through(".MACRO");
+    ASSERT_EQ(directive_macro(0), SUCCEEDED) << c.source;
+    const macro_record *m = find_macro_by_name("m");
+    ASSERT_NE(m, nullptr);
+    std::string names;
+    for (const std::string &name : m->argument_names)
+      names += name + " ";
+    EXPECT_EQ(names, c.names) << c.source;
+    EXPECT_EQ(m->isolate_local, c.isolate_local) << c.source;
+    EXPECT_EQ(m->isolate_unnamed, c.isolate_unnamed) << c.source;
+    EXPECT_EQ(m->child_labels, c.child_labels) << c.source;
+    // the body starts at the header line's break, on the .MACRO line
+    EXPECT_EQ(source_text[m->body_start], '\n') << c.source;
+    EXPECT_EQ(m->body_line, 1);
+    // and the reader goes on after the .ENDM
+    EXPECT_EQ(std::strncmp(source_text + source_cursor - 5, ".ENDM", 5), 0) << c.source;
+  }
+}
+
+// Runs tokens as the line loop does until the running calls have ended.
+void run_calls_to_their_end() {
+  for (int i = 0; i < 1000 && macro_depth > 0; i++) {
+    ASSERT_EQ(get_next_token(), SUCCEEDED);
+    ASSERT_EQ(classify_token(), SUCCEEDED) << token_buffer;
+  }
+  ASSERT_EQ(macro_depth, 0);
+}
+
+// The data commands of the stream, without its line marks.
+std::string data_commands() {
+  std::string kept;
+  size_t start = 0;
+  while (start < data_stream.size()) {
+    size_t end = data_stream.find(' ', start);
+    end = end == std::string::npos ? data_stream.size() : end + 1;
+    if (data_stream[start] == 'y' || data_stream[start] == 'd')
+      kept.append(data_stream, start, end - start);
+    start = end;
+  }
+  return kept;
+}
+
+TEST_F(MacroRuntime, IncbinFilterRunsTheMacroOncePerChunk) {
+  static const uint8_t bytes[] = {0x01, 0x02, 0x03, 0x04};
+  struct chunk_case {
+    int32_t size, swap;
+    const char *commands;  // per chunk: the macro's words (value, index, size), then the output
+  };
+  const chunk_case cases[] = {
+      {2, 0, "y513 y0 y2 y7 y1027 y1 y2 y7 "},
+      {2, 1, "y258 y0 y2 y7 y772 y1 y2 y7 "},
+      {1, 1, "y2 y0 y1 d7 y1 y1 y1 d7 y4 y2 y1 d7 y3 y3 y1 d7 "},
+  };
+  for (const chunk_case &c : cases) {
+    reset();
+    ASSERT_TRUE(load(" .MACRO F\n .DW \\1, \\2, \\3\n .ENDM\n_out = 7\n X\n"));
+    read_through(".MACRO");
+    ASSERT_EQ(directive_macro(0), SUCCEEDED);
+    ASSERT_EQ(add_a_new_definition("_out", nullptr, DEFINITION_KIND_VALUE, 0, 7), SUCCEEDED);
+    read_through("X");
+    const int32_t after_x = source_cursor;
+    data_stream.clear();
+    incbin_filter_data *data = new incbin_filter_data;
+    data->bytes = bytes;
+    data->remaining = 4;
+    data->filter_size = c.size;
+    data->swap = c.swap;
+    ASSERT_EQ(run_incbin_filter(find_macro_by_name("F"), data, 1), SUCCEEDED);
+    run_calls_to_their_end();
+    EXPECT_EQ(data_commands(), c.commands) << c.size << " " << c.swap;
+    EXPECT_EQ(source_cursor, after_x);
+    EXPECT_EQ(find_definition("NARGS"), nullptr);
+  }
+}
+
 }  // namespace
