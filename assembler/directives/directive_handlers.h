@@ -58,7 +58,7 @@ int directive_invoke(int mode);         // .INVOKE
 int directive_delmacro(int mode);       // .DELMACRO
 int directive_filter_macro(int mode);   // .DBM, .DWM, .DLM, .DDM, .FILTER
 int directive_rept(int mode);           // .REPT, .REPEAT (mode 0), .WHILE (mode 1)
-int directive_endr(int mode);           // .ENDR, .CONTINUE
+int directive_endr(int mode);           // .ENDR (mode 0), .CONTINUE (mode 1)
 int directive_break(int mode);          // .BREAK
 void shift_macro_positions(int32_t position, int32_t delta);
 void shift_repetition_positions(int32_t position, int32_t delta);

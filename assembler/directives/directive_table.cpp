@@ -94,7 +94,7 @@ const directive_row rows[] = {
     {"REPEAT", directive_rept, REPEAT_MODE_COUNT},
     {"WHILE", directive_rept, REPEAT_MODE_CONDITION},
     {"ENDR", directive_endr, 0},
-    {"CONTINUE", directive_endr, 0},
+    {"CONTINUE", directive_endr, 1},
     {"BREAK", directive_break, 0},
     {"SHIFT", directive_shift, 0},
     {"INVOKE", directive_invoke, 0},

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int REPEAT_MODE_CONDITION = 1;  // the .WHILE row's mode
+constexpr int ENDR_MODE_CONTINUE = 1;     // the .CONTINUE row's mode
 
 struct repetition_record {
   int32_t restart_position = 0;  // just after the directive's name
@@ -251,7 +252,7 @@ int directive_rept(int mode) {
   return skip_to_endr(".%s must end to .ENDR.\n", shown, record.restart_line);
 }
 
-int directive_endr(int) {
+int directive_endr(int mode) {
   if (repetitions.empty()) {
     report_error(error_type::DIRECTIVE_ERROR, "There is no open .REPT/.REPEAT.\n");
     return FAILED;
@@ -274,8 +275,12 @@ int directive_endr(int) {
   record.index_value += record.step;
   if (record.remaining <= 0) {
     delete_index(record);
+    const int32_t line = current_line_number();
     repetitions.pop_back();
     stream_command_bare('J');
+    // .CONTINUE in the last round goes on after the .ENDR, not after itself.
+    if (mode == ENDR_MODE_CONTINUE)
+      return skip_to_endr("%s", ".REPEAT/.REPT must end to .ENDR.\n", line);
     return SUCCEEDED;
   }
   if (!record.index_name.empty() &&
