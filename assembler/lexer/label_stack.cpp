@@ -15,6 +15,10 @@ char latest_label[MAX_NAME_LENGTH + 1];     // the latest label definition as wr
 
 namespace {
 
+// The deepest entry filled since the last top-level label: a new one
+// empties only the entries up to it.
+int deepest_filled = 0;
+
 int leading_at_count(const char *name) {
   int count = 0;
   while (name[count] == '@')
@@ -38,6 +42,7 @@ void replace_label_placeholder(char *name) {
 void clear_label_stack() {
   for (auto &entry : label_stack)
     entry[0] = '\0';
+  deepest_filled = 0;
   label_level = 0;
   latest_label[0] = '\0';
 }
@@ -61,9 +66,12 @@ int add_label_to_label_stack(const char *name) {
   if (k > 0) {
     // From its last "@" on: the child part of the name.
     copy_bounded(label_stack[k], name + k - 1);
+    if (k > deepest_filled)
+      deepest_filled = k;
   } else {
-    for (int i = 1; i < LABEL_STACK_DEPTH; i++)
+    for (int i = 1; i <= deepest_filled; i++)
       label_stack[i][0] = '\0';
+    deepest_filled = 0;
     copy_bounded(label_stack[0], name);
   }
   label_level = k;
