@@ -146,6 +146,7 @@ void exit_cleanup() {
   tmp_file_names.clear();
   forget_signal_names();
 
+  free_macro_runtime();
   free_source_tables();
   free_definitions();
   free_stacks();

@@ -71,8 +71,16 @@ void reset_position() {
 }
 
 int record_label(const char *read_name) {
-  if (is_anonymous(read_name) || read_name[0] == '_')
+  if (is_anonymous(read_name))
     return SUCCEEDED;
+  // A section-local "_" label is not recorded, but it is the parent of the
+  // child labels after it, as phase 3 names them.
+  if (read_name[0] == '_') {
+    state.parents[0] = read_name;
+    for (int deeper = 1; deeper < PARENT_LEVELS; deeper++)
+      state.parents[deeper].clear();
+    return SUCCEEDED;
+  }
   std::string name = read_name;
   int n = leading_at_signs(read_name);
   if (n > PARENT_LEVELS)
@@ -95,7 +103,12 @@ int record_label(const char *read_name) {
   }
   const section_record *section = data_stream_parser_position.section;
   bool own_namespace = section != nullptr && section->name_space != nullptr;
-  if (!child && !state.name_space.empty() && !own_namespace && !starts_with(read_name, "SECTIONSTART_") &&
+  // A name that carries the namespace already (phase 1 gave it a macro's
+  // isolation namespace) keeps it, as in phase 3.
+  const bool qualified = name.size() > state.name_space.size() &&
+                         name.compare(0, state.name_space.size(), state.name_space) == 0 &&
+                         name[state.name_space.size()] == '.';
+  if (!child && !state.name_space.empty() && !own_namespace && !qualified && !starts_with(read_name, "SECTIONSTART_") &&
       !starts_with(read_name, "SECTIONEND_")) {
     name = state.name_space + "." + name;
     if (name.size() > static_cast<size_t>(MAX_NAME_LENGTH)) {
