@@ -76,9 +76,14 @@ bool take_word(const char *word) {
 }
 
 // One end of a mapping range: an integer 0 .. 255 or a one-character string.
+// Read as a plain operand, so that an operator in the target later on the
+// line does not make the whole line look like one calculation.
 int read_character_code(int32_t *code) {
   static const char message[] = "The entry must be a positive 8-bit immediate value or one letter string.\n";
+  const int32_t saved_calculations = input_number_expects_calculations;
+  input_number_expects_calculations = 0;
   const int read = input_number();
+  input_number_expects_calculations = saved_calculations;
   if (read == FAILED)
     return FAILED;
   if (read == SUCCEEDED && number_value >= 0 && number_value <= 255) {
