@@ -10,4 +10,6 @@ void free_directive_state() {
   free_directive_table();
   free_file_pointers();
   free_string_maps();
+  free_macro_records();
+  free_repetitions();
 }
