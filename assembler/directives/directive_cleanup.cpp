@@ -8,6 +8,8 @@ void free_directive_state() {
   free_namespaces();
   free_memory_map();
   free_directive_table();
+  free_file_pointers();
+  free_string_maps();
   free_macro_records();
   free_repetitions();
 }

@@ -72,6 +72,21 @@ int directive_breakpoint(int mode);  // .BREAKPOINT, .BR
 int directive_seed(int mode);        // .SEED
 int directive_seedrandom(int mode);  // .SEEDRANDOM
 
+// File access (file_directives.cpp).
+int directive_fopen(int mode);
+int directive_fclose(int mode);
+int directive_fsize(int mode);
+int directive_ftell(int mode);
+int directive_fseek(int mode);
+int directive_fread(int mode);
+void free_file_pointers();  // closes the files still open
+
+// Character tables and string maps (character_tables.cpp).
+int directive_asciitable(int mode);  // .ASCIITABLE, .ASCTABLE
+int directive_stringmaptable(int mode);
+int directive_stringmap(int mode);
+void free_string_maps();
+
 int directive_not_yet_supported(int mode);
 void free_directive_table();
 

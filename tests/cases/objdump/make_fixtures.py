@@ -296,6 +296,7 @@ def full_object():
     o.i32(1)            # size
 
     o.i32(2)            # list-file items outside sections
+    o.mark("list_globals item 0")
     o.raw(b"f")         # item 0: file change
     o.i32(0)            #   file id
     o.raw(b"k")         # item 1: source line
@@ -353,6 +354,7 @@ def full_object():
     o.i32(-1)           # window end
     o.mark("section 0 data")
     o.raw(bytes([0x02, 0xB9, 0, 0, 0, 0]))
+    o.mark("section 0 list")
     o.u8(1)             # list-file data present
     o.i32(3)            # item count
     o.raw(b"f")         # file change
@@ -616,6 +618,11 @@ def fixtures():
         "bad-reference-kind.o": patched(fo, fm["references"] + 4 + 4, b"\x11"),
         "bad-section-type.o": patched(fo, fm["section 0"] + 1 + 5, b"\x0D"),
         "bad-data-tag.o": patched(fo, fm["data"], b"\x02"),
+        # list-file data: an item that is neither 'k' nor 'f', a present
+        # byte that is neither 0 nor 1, and a section item cut short
+        "bad-list-letter.o": patched(fo, fm["list_globals item 0"], b"x"),
+        "bad-list-present.o": patched(fo, fm["section 0 list"], b"\x02"),
+        "cut-list-item.o": fo[:fm["section 0 list"] + 1 + 4 + 5 + 29 + 1 + 10],
         "breakpoint-with-name.o": fo[:fm["label 2"]] + b"bp" + fo[fm["label 2"]:],
     }
     marks = {"minimal.o": sm, "full.o": fm, "minimal.lib": lm, "full.lib": full_l.marks}

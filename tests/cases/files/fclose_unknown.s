@@ -1,0 +1,12 @@
+; Only an open file pointer can be closed, and only once.
+        .MEMORYMAP
+        SLOTSIZE $100
+        DEFAULTSLOT 0
+        SLOT 0 $0
+        .ENDME
+        .ROMBANKSIZE $100
+        .ROMBANKS 1
+        .ORG 0
+        .FOPEN "data.bin" f
+        .FCLOSE f
+        .FCLOSE f

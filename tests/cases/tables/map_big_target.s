@@ -1,0 +1,12 @@
+; ... from 0 to 255.
+        .MEMORYMAP
+        SLOTSIZE $100
+        DEFAULTSLOT 0
+        SLOT 0 $0
+        .ENDME
+        .ROMBANKSIZE $100
+        .ROMBANKS 1
+        .ORG 0
+        .ASCIITABLE
+        MAP 3 = 256
+        .ENDA

@@ -1,0 +1,11 @@
+; A block without .ENDA runs into the end of the file.
+        .MEMORYMAP
+        SLOTSIZE $100
+        DEFAULTSLOT 0
+        SLOT 0 $0
+        .ENDME
+        .ROMBANKSIZE $100
+        .ROMBANKS 1
+        .ORG 0
+        .ASCIITABLE
+        MAP 3 = 4

@@ -1,0 +1,12 @@
+; The "=" is required.
+        .MEMORYMAP
+        SLOTSIZE $100
+        DEFAULTSLOT 0
+        SLOT 0 $0
+        .ENDME
+        .ROMBANKSIZE $100
+        .ROMBANKS 1
+        .ORG 0
+        .ascTable
+        MAP 3 4
+        .ENDA

@@ -1,0 +1,12 @@
+; The target is an integer.
+        .MEMORYMAP
+        SLOTSIZE $100
+        DEFAULTSLOT 0
+        SLOT 0 $0
+        .ENDME
+        .ROMBANKSIZE $100
+        .ROMBANKS 1
+        .ORG 0
+        .ASCIITABLE
+        MAP 3 = "x"
+        .ENDA

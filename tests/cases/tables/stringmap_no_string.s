@@ -1,0 +1,11 @@
+; The text to convert is a string.
+        .MEMORYMAP
+        SLOTSIZE $100
+        DEFAULTSLOT 0
+        SLOT 0 $0
+        .ENDME
+        .ROMBANKSIZE $100
+        .ROMBANKS 1
+        .ORG 0
+        .STRINGMAPTABLE "t" "words.tbl"
+        .STRINGMAP t 65
