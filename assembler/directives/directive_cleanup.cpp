@@ -8,4 +8,5 @@ void free_directive_state() {
   free_namespaces();
   free_memory_map();
   free_directive_table();
+  reset_conditionals();
 }

@@ -1,8 +1,7 @@
-// Placeholder: the .IF and .MACRO handlers that fill these are being built
-// elsewhere; their owners take these globals over and delete this file.
+// Placeholder: the .MACRO handlers that fill these are being built elsewhere;
+// their owner takes these globals over and deletes this file.
 #include "directives.h"
 
-int32_t if_depth = 0;                   // .IF levels open; the conditional directives change it
 macro_record *macros_first = nullptr;   // every macro in definition order; .MACRO appends
 
 macro_record *find_macro_by_id(int32_t id) {
