@@ -350,7 +350,9 @@ int skip_to_next_branch(const char *name) {
 }
 
 int dispatch_conditional_directive() {
-  if (token_length < 3 || token_buffer[0] != '.')
+  // Every "."-token comes here first: most are refused by these checks.
+  const char first = token_buffer[1];
+  if (token_length < 3 || token_buffer[0] != '.' || (first != 'I' && first != 'i' && first != 'E' && first != 'e'))
     return NOT_A_CONDITIONAL;
   const conditional_kind kind = classify(token_buffer + 1, token_length - 1);
   if (kind == NOT_CONDITIONAL)
