@@ -92,16 +92,35 @@ TEST_F(ConditionalsTest, SkipsEndAtTheEndOfATextWithoutEndMarker) {
   for (const end_case &c : cases) {
     SCOPED_TRACE(c.text);
     SetUp();
-    macro_depth = 3;
     EXPECT_EQ(run(c.text), FAILED);
     EXPECT_EQ(messages.substr(0, messages.find('\n') + 1), c.message);
     EXPECT_EQ(lines_counted(), c.line);
     EXPECT_EQ(source_cursor, source_size);
-    // what the skip switched off is back
+    EXPECT_EQ(token_substitution_enabled, 1);
+    TearDown();
+  }
+}
+
+// A skip switches substitution and macro-argument expansion off while it
+// reads and puts both back, whether it finds its .ENDIF or not.
+TEST_F(ConditionalsTest, ASkipPutsBackWhatItSwitchedOff) {
+  struct restore_case {
+    const char *rest;  // the text after a false .IF
+    int result;
+  };
+  const restore_case cases[] = {{"{x} \\1 .ENDIF", SUCCEEDED}, {"{x} \\1", FAILED}};
+  for (const restore_case &c : cases) {
+    SCOPED_TRACE(c.rest);
+    ASSERT_EQ(run(".IF 1"), SUCCEEDED);
+    load(c.rest);
+    macro_depth = 3;
+    captured_stream errors(2);
+    EXPECT_EQ(skip_to_next_branch("IF"), c.result);
+    errors.text();
     EXPECT_EQ(token_substitution_enabled, 1);
     EXPECT_EQ(macro_depth, 3);
     macro_depth = 0;
-    TearDown();
+    reset_conditionals();
   }
 }
 
