@@ -12,4 +12,5 @@ void free_directive_state() {
   free_string_maps();
   free_macro_records();
   free_repetitions();
+  reset_conditionals();
 }

@@ -11,6 +11,9 @@ int directive_m(int mode);
 int directive_e(int mode);
 int directive_changefile(int mode);
 
+// Every conditional name: the conditional directives, as the dispatcher runs them.
+int directive_conditional(int mode);
+
 // Memory map, banks and origins.
 int directive_memorymap(int mode);
 int directive_rombankmap(int mode);

@@ -237,8 +237,26 @@ extern placement_link *placement_links;
 section_record *find_section_by_id(int32_t id);
 
 // --- Conditional assembly -------------------------------------------------------------
-// Depth of the .IF stack (0 .. 255); phase 2 reports a depth left open.
+// Depth of the .IF stack (0 .. 255); phase 2 reports a depth left open, and
+// repetitions put it back to where it stood when they began.
 extern int32_t if_depth;
+// Skips the rest of a false branch up to its .ELSE, .ELIF or .ENDIF (nesting
+// counted); name is the directive as written, for the message.
+int skip_to_next_branch(const char *name);
+// The .IF stack emptied (start of a run, the directives' clean-up).
+void reset_conditionals();
+
+// The reader of skipped text (false branches, .ENDASM): the next token that
+// begins with a dot, split as get_next_token would split the text but with
+// nothing copied, expanded, substituted or looked up; quoted strings are
+// passed over. SUCCEEDED with the token at source_text[*start] (*length
+// characters, the cursor after it), SKIP_END_OF_TEXT at the end of the text,
+// or FAILED after the token reader's message for an unterminated string.
+// Line breaks are counted on the way.
+inline constexpr int SKIP_END_OF_TEXT = 2;
+int next_skipped_dot_token(int32_t *start, int32_t *length);
+// Whether such a token is "." and the upper-case name, ignoring letter case.
+bool skipped_token_is(int32_t start, int32_t length, const char *upper_name);
 
 // --- Macros ------------------------------------------------------------------------------
 // One per .MACRO, in definition order; phases 3 and 4 find them by id for
