@@ -49,6 +49,23 @@ array_record *find_array(const char *name) {
 // A keyword among the operands of this line (never one of the next line).
 bool keyword_follows(const char *word) { return !at_end_of_line() && compare_next_symbol(word) == 1; }
 
+// A name of this line into label_text: commas and blanks before it are
+// skipped, and a line that has ended gives none (false, label_text empty)
+// rather than the next line's first word.
+int read_name_on_this_line(bool *found) {
+  while (source_cursor < source_size && (source_text[source_cursor] == ' ' || source_text[source_cursor] == '\t' ||
+                                         source_text[source_cursor] == ','))
+    source_cursor++;
+  *found = false;
+  label_text[0] = '\0';
+  if (at_end_of_line())
+    return SUCCEEDED;
+  if (get_next_plain_string() == FAILED)
+    return FAILED;
+  *found = label_text[0] != '\0';
+  return SUCCEEDED;
+}
+
 void skip_keyword(const char *word) {
   if (keyword_follows(word))
     skip_next_token();
@@ -85,7 +102,8 @@ int grow_to_hold(array_record *a, int64_t index) {
 // "[NAME] name": the array must exist.
 int read_existing_array(array_record **found) {
   skip_keyword("NAME");
-  if (get_next_plain_string() == FAILED)
+  bool named = false;
+  if (read_name_on_this_line(&named) == FAILED)
     return FAILED;
   *found = find_array(label_text);
   if (*found == nullptr) {
@@ -125,9 +143,12 @@ int read_size(const char *written, int32_t *size) {
   return SUCCEEDED;
 }
 
-int read_array_name(std::string *name) {
-  if (get_next_plain_string() == FAILED)
+// *named stays false when the line holds no name.
+int read_array_name(std::string *name, bool *named) {
+  if (read_name_on_this_line(named) == FAILED)
     return FAILED;
+  if (!*named)
+    return SUCCEEDED;
   if (find_array(label_text) != nullptr) {
     report_error(error_type::DIRECTIVE_ERROR, "\"%s\" is already defined.\n", label_text);
     return FAILED;
@@ -188,16 +209,14 @@ int directive_arraydefine(int) {
   bool sized = false;
   int32_t size = 0;
   if (!keyword_follows("NAME") && !keyword_follows("SIZE")) {
-    if (read_array_name(&name) == FAILED)
+    if (read_array_name(&name, &named) == FAILED)
       return FAILED;
-    named = true;
   }
   for (;;) {
     if (keyword_follows("NAME")) {
       skip_next_token();
-      if (read_array_name(&name) == FAILED)
+      if (read_array_name(&name, &named) == FAILED)
         return FAILED;
-      named = true;
     } else if (keyword_follows("SIZE")) {
       skip_next_token();
       if (read_size(written.text, &size) == FAILED)
@@ -266,8 +285,13 @@ int directive_arrayout(int) {
   }
   const int32_t value = a->elements[index];
   skip_keyword("DEFINITION");
-  if (get_next_plain_string() == FAILED)
+  bool named = false;
+  if (read_name_on_this_line(&named) == FAILED)
     return FAILED;
+  if (!named) {
+    report_error(error_type::DIRECTIVE_ERROR, ".ARRAYOUT needs a definition name.\n");
+    return FAILED;
+  }
   if (refuse_reserved_definition_name(label_text))
     return FAILED;
   return redefine_definition(label_text, nullptr, DEFINITION_KIND_VALUE, 0, value);

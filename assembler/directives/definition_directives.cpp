@@ -39,6 +39,12 @@ int define_name_from_source(definition_mode mode) {
     return FAILED;
   }
   expect_character('=');
+  // Refused before the reader counts the line break, so that the message
+  // stands at this line.
+  if (mode == definition_mode::redefine && at_end_of_line()) {
+    report_error(error_type::DIRECTIVE_ERROR, "Could not parse the definition data.\n");
+    return FAILED;
+  }
 
   // A label in the value stays a label: the definition keeps it pending.
   const int32_t saved_float = float_results_wanted;
@@ -58,11 +64,7 @@ int define_name_from_source(definition_mode mode) {
     case SUCCEEDED:
       stored = value;
       break;
-    case NUMBER_END_OF_LINE:
-      if (mode == definition_mode::redefine) {
-        report_error(error_type::DIRECTIVE_ERROR, "Could not parse the definition data.\n");
-        return FAILED;
-      }
+    case NUMBER_END_OF_LINE:  // .DEFINE X: 0 (.REDEFINE has refused it above)
       break;
     case NUMBER_FLOAT:
       stored = double_value;

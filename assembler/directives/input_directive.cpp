@@ -77,11 +77,13 @@ int directive_input(int) {
     report_error(error_type::DIRECTIVE_ERROR, ".INPUT needs a definition name.\n");
     return FAILED;
   }
-  if (get_next_token() == FAILED)
+  // Read as the other definition directives read their names: a token
+  // would be the text of a string definition of that name, not the name.
+  if (get_next_plain_string() == FAILED)
     return FAILED;
   char name[MAX_NAME_LENGTH + 1];
-  const size_t name_length = strnlen(token_buffer, MAX_NAME_LENGTH);
-  std::memcpy(name, token_buffer, name_length);
+  const size_t name_length = strnlen(label_text, MAX_NAME_LENGTH);
+  std::memcpy(name, label_text, name_length);
   name[name_length] = '\0';
   // A built-in is refused before anything is read.
   if (refuse_reserved_definition_name(name))
