@@ -74,10 +74,6 @@ int directive_printv(int mode);   // .PRINTV
 int directive_fail(int mode);     // .FAIL
 int directive_assert(int mode);   // .ASSERT
 int directive_outname(int mode);  // .OUTNAME
-// The status .FAIL ends the run with: the code as given, except that a code
-// whose low 8 bits are 0 (256, 512, ...) becomes 1, so that a failed run
-// never looks like success. 0 stays 0.
-int fail_exit_status(int32_t code);
 void free_assertions();
 
 // The rows of directives whose handlers are not built yet.

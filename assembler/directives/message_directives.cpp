@@ -156,6 +156,15 @@ bool names_a_source(const std::string &name) {
   return false;
 }
 
+// The status .FAIL ends the run with: the code as given, except that a code
+// whose low 8 bits are 0 (256, 512, ...) becomes 1, since the process status
+// keeps only those bits and a failed run must never look like success.
+int fail_exit_status(int32_t code) {
+  if (code != 0 && (code & 0xFF) == 0)
+    return 1;
+  return code;
+}
+
 }  // namespace
 
 int directive_print(int) {
@@ -211,12 +220,6 @@ int directive_printv(int) {
   }
   print_number(format, number_value);
   return SUCCEEDED;
-}
-
-int fail_exit_status(int32_t code) {
-  if (code != 0 && (code & 0xFF) == 0)
-    return 1;
-  return code;
 }
 
 // Ends the program (the exit clean-up runs); returns only when an operand
