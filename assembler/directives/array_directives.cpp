@@ -46,9 +46,6 @@ array_record *find_array(const char *name) {
   return nullptr;
 }
 
-// A keyword among the operands of this line (never one of the next line).
-bool keyword_follows(const char *word) { return !at_end_of_line() && compare_next_symbol(word) == 1; }
-
 // A name of this line into label_text: commas and blanks before it are
 // skipped, and a line that has ended gives none (false, label_text empty)
 // rather than the next line's first word.
@@ -67,7 +64,7 @@ int read_name_on_this_line(bool *found) {
 }
 
 void skip_keyword(const char *word) {
-  if (keyword_follows(word))
+  if (keyword_on_this_line(word))
     skip_next_token();
 }
 
@@ -208,16 +205,16 @@ int directive_arraydefine(int) {
   bool named = false;
   bool sized = false;
   int32_t size = 0;
-  if (!keyword_follows("NAME") && !keyword_follows("SIZE")) {
+  if (!keyword_on_this_line("NAME") && !keyword_on_this_line("SIZE")) {
     if (read_array_name(&name, &named) == FAILED)
       return FAILED;
   }
   for (;;) {
-    if (keyword_follows("NAME")) {
+    if (keyword_on_this_line("NAME")) {
       skip_next_token();
       if (read_array_name(&name, &named) == FAILED)
         return FAILED;
-    } else if (keyword_follows("SIZE")) {
+    } else if (keyword_on_this_line("SIZE")) {
       skip_next_token();
       if (read_size(written.text, &size) == FAILED)
         return FAILED;
@@ -250,7 +247,7 @@ int directive_arrayin(int) {
   int32_t index = 0;
   if (read_existing_array(&a) == FAILED || read_index("ARRAYIN", &index) == FAILED)
     return FAILED;
-  if (keyword_follows("VALUES"))
+  if (keyword_on_this_line("VALUES"))
     skip_next_token();
   else
     skip_keyword("VALUE");

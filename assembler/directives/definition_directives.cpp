@@ -144,6 +144,8 @@ int refuse_reserved_definition_name(const char *name) {
   return 1;
 }
 
+int keyword_on_this_line(const char *word) { return !at_end_of_line() && compare_next_symbol(word) == 1; }
+
 int directive_define() {
   if (read_definition_name() == FAILED)
     return FAILED;

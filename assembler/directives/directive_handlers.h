@@ -64,6 +64,9 @@ int directive_arraydata(int mode);    // .ARRAYDB, .ARRAYDW, .ARRAYDL, .ARRAYDD
 // 1 after reporting that a built-in name (NARGS, ZEB_TIME, ...) cannot be
 // defined; 0 for every other name.
 int refuse_reserved_definition_name(const char *name);
+// 1 when the next operand of this line is the keyword (ignoring case); a
+// keyword on the next line never counts. Moves nothing.
+int keyword_on_this_line(const char *word);
 void free_arrays();
 void reset_enumid();
 

@@ -13,15 +13,12 @@ int32_t step = 1;
 int32_t export_names = 0;
 int32_t started = 0;
 
-// A keyword among the operands of this line (never one of the next line).
-bool keyword_follows(const char *word) { return !at_end_of_line() && compare_next_symbol(word) == 1; }
-
 int start_sequence(int32_t start) {
   next_value = start;
   step = 1;
   export_names = 0;
   started = 1;
-  if (keyword_follows("STEP")) {
+  if (keyword_on_this_line("STEP")) {
     skip_next_token();
     if (input_number() != SUCCEEDED) {
       report_error(error_type::DIRECTIVE_ERROR, "STEP needs a value\n");
@@ -29,7 +26,7 @@ int start_sequence(int32_t start) {
     }
     step = number_value;
   }
-  if (keyword_follows("EXPORT")) {
+  if (keyword_on_this_line("EXPORT")) {
     skip_next_token();
     export_names = 1;
   }

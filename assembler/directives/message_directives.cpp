@@ -109,18 +109,15 @@ int directive_seedrandom(int) {
 
 namespace {
 
-// A keyword among the operands of this line (never one of the next line).
-bool keyword_follows(const char *word) { return !at_end_of_line() && compare_next_symbol(word) == 1; }
-
 // How the next number is printed: HEX, DEC or neither (decimal).
 enum class number_format { none, hexadecimal, decimal };
 
 number_format read_number_format() {
-  if (keyword_follows("HEX")) {
+  if (keyword_on_this_line("HEX")) {
     skip_next_token();
     return number_format::hexadecimal;
   }
-  if (keyword_follows("DEC")) {
+  if (keyword_on_this_line("DEC")) {
     skip_next_token();
     return number_format::decimal;
   }
