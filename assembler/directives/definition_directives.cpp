@@ -90,6 +90,11 @@ int define_name_from_source(definition_mode mode) {
 }
 
 int read_definition_name() {
+  // The name reader would go on to the next line and take its first word.
+  if (at_end_of_line()) {
+    report_error(error_type::DIRECTIVE_ERROR, "%s needs a definition name.\n", token_buffer);
+    return FAILED;
+  }
   if (get_next_plain_string() == FAILED)
     return FAILED;
   size_t length = strnlen(label_text, MAX_NAME_LENGTH);
