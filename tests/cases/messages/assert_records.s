@@ -1,5 +1,6 @@
 ; ldwarning and lderror become assertion records for the linker, each with
 ; its calculation, its action and its message; nothing is checked here.
+; warning and error are checked now and leave no record.
         .MEMORYMAP
         SLOTSIZE $1000
         DEFAULTSLOT 0
@@ -15,3 +16,4 @@ start:  NOP
         .ASSERT 2 + 3 == 5, LDWARNING
         .ASSERT 0, lderror, "always fails"
         .ASSERT 0, warning, "checked now"
+        .ASSERT 1, error, "checked too"
