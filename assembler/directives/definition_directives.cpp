@@ -97,6 +97,10 @@ int read_definition_name() {
   }
   if (get_next_plain_string() == FAILED)
     return FAILED;
+  if (label_text[0] == '\0') {  // "(" or another character no name holds
+    report_error(error_type::DIRECTIVE_ERROR, "%s needs a definition name.\n", token_buffer);
+    return FAILED;
+  }
   size_t length = strnlen(label_text, MAX_NAME_LENGTH);
   std::memcpy(definition_name, label_text, length);
   definition_name[length] = 0;

@@ -73,14 +73,18 @@ bool parse_whole_number(const char *text, int32_t length, int32_t *value) {
 
 int directive_input(int) {
   // The name stands on this line: the next line's first word is no name.
-  if (at_end_of_line()) {
+  // It is read as the other definition directives read theirs: a token
+  // would be the text of a string definition of that name, not the name.
+  bool named = false;
+  if (!at_end_of_line()) {
+    if (get_next_plain_string() == FAILED)
+      return FAILED;
+    named = label_text[0] != '\0';
+  }
+  if (!named) {
     report_error(error_type::DIRECTIVE_ERROR, ".INPUT needs a definition name.\n");
     return FAILED;
   }
-  // Read as the other definition directives read their names: a token
-  // would be the text of a string definition of that name, not the name.
-  if (get_next_plain_string() == FAILED)
-    return FAILED;
   char name[MAX_NAME_LENGTH + 1];
   const size_t name_length = strnlen(label_text, MAX_NAME_LENGTH);
   std::memcpy(name, label_text, name_length);
