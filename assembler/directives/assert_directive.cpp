@@ -118,8 +118,6 @@ int make_linker_condition(const condition_read &condition, int32_t condition_sta
 
 }  // namespace
 
-void free_assertions() { assertion_list.clear(); }
-
 int directive_assert(int) {
   // input_number skips these itself; the condition's text starts after them.
   while (source_cursor < source_size &&
