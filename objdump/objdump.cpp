@@ -637,7 +637,9 @@ int read_object_header(reader &r) {
       return FAILED;
   r.out += line + "\n";
 
-  if (!get_count(r, "rom_banks", 4, &banks))
+  // Only a bank map lists a size per bank: the count alone needs no room.
+  const size_t banks_offset = r.pos;
+  if (!get_count(r, "rom_banks", 0, &banks))
     return FAILED;
   line = "rom_banks count=" + dec(banks);
   size_t map_offset = r.pos;
@@ -651,6 +653,11 @@ int read_object_header(reader &r) {
       return FAILED;
     r.out += line + "\n";
   } else {
+    const uint64_t needed = static_cast<uint64_t>(banks) * 4;
+    if (needed > r.size - r.pos)
+      return fail(r, banks_offset, "rom_banks: count " + dec(banks) + " runs past the end of the file (at least " +
+                                       dec(static_cast<int64_t>(needed)) + " bytes needed, " +
+                                       dec(static_cast<int64_t>(r.size - r.pos)) + " left)");
     r.out += line + "\n";
     for (int32_t i = 0; i < banks; i++) {
       r.where = record_name("bank", i);

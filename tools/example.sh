@@ -5,8 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+echo "== building zeb-cp1610 and zeb-objdump (build/plain)"
 cmake -S . -B build/plain "${generator[@]}" >/dev/null
-cmake --build build/plain -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+cmake --build build/plain -j "$(nproc 2>/dev/null || echo 2)" --target zeb-cp1610 zeb-objdump >/dev/null
+echo "== assembling examples/hello.asm"
 cd examples
 ../build/plain/bin/zeb-cp1610 -v -o hello.o hello.asm
 if [ -f hello.o ]; then

@@ -129,8 +129,10 @@ void put_references(output_bytes &out) {
 // Tag 0: one block per maximal run of ROM bytes that phase 4 wrote or kept
 // for the linker (padding counts: the linker must not place anything there).
 void put_outside_blocks(output_bytes &out) {
-  int32_t size = static_cast<int32_t>(std::min(rom_image.size(), rom_usage.size()));
-  int32_t address = 0;
+  // Nothing outside the used range was written: the walk stays inside it.
+  const size_t rom_bytes = std::min(rom_image.size(), rom_usage.size());
+  int32_t size = static_cast<int32_t>(std::min(rom_used_end, rom_bytes));
+  int32_t address = static_cast<int32_t>(std::min(rom_used_begin, rom_bytes));
   while (address < size) {
     if (rom_usage[address] == 0) {
       address++;

@@ -1,6 +1,7 @@
 // The encodings of object and library files, and the step that puts a
 // finished file in place. A file is built whole in memory first, so that a
 // failure part way never leaves a partly written output behind.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,30 +72,74 @@ bool write_all(int fd, const output_bytes &bytes) {
   return true;
 }
 
+// The file that a name finally stands for: a symbolic link is followed (to
+// a target that need not exist yet), so that replacing the file keeps the
+// link. A chain longer than the system would follow is left as it is.
+std::string follow_links(const std::string &path) {
+  std::string current = path;
+  for (int hops = 0; hops < 40; hops++) {
+    struct stat info;
+    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+      return current;
+    std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+    ssize_t length = readlink(current.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<size_t>(length) >= target.size())
+      return current;
+    target.resize(static_cast<size_t>(length));
+    current = target[0] == '/' ? target : directory_of(current) + "/" + target;
+  }
+  return path;
+}
+
+// A FIFO, a device or anything else that is not a regular file is written
+// to as it is: renaming over it would replace the node itself.
+int write_in_place(const std::string &path, const std::string &shown, const output_bytes &bytes) {
+  int fd = open(path.c_str(), O_WRONLY);
+  if (fd < 0) {
+    console_print(0, "INTERNAL_PHASE_2: Error opening file \"%s\" for writing.\n", shown.c_str());
+    return FAILED;
+  }
+  bool written = write_all(fd, bytes);
+  written = close(fd) == 0 && written;
+  if (!written) {
+    console_print(0, "INTERNAL_PHASE_2: Error writing file \"%s\".\n", shown.c_str());
+    return FAILED;
+  }
+  return SUCCEEDED;
+}
+
 }  // namespace
 
 int commit_output_file(const std::string &path, const output_bytes &bytes) {
+  const std::string target = follow_links(path);
+  struct stat existing;
+  if (stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode))
+    return write_in_place(target, path, bytes);
   // The temporary name sits in the output's own directory, so that the
   // final rename never crosses file systems; it is short, so that it fits
   // wherever the output's own name fits.
-  std::string temporary = directory_of(path) + "/.zeb-XXXXXX";
+  std::string temporary = directory_of(target) + "/.zeb-XXXXXX";
   int fd = mkstemp(temporary.data());
   if (fd < 0) {
     console_print(0, "INTERNAL_PHASE_2: Error opening file \"%s\" for writing.\n", path.c_str());
     return FAILED;
   }
+  set_output_temporary(temporary.c_str());
   bool written = write_all(fd, bytes);
-  written = fchmod(fd, replacement_mode(path)) == 0 && written;
+  written = fchmod(fd, replacement_mode(target)) == 0 && written;
   written = close(fd) == 0 && written;
   if (!written) {
     unlink(temporary.c_str());
+    set_output_temporary(nullptr);
     console_print(0, "INTERNAL_PHASE_2: Error writing file \"%s\".\n", path.c_str());
     return FAILED;
   }
-  if (rename(temporary.c_str(), path.c_str()) != 0) {
+  if (rename(temporary.c_str(), target.c_str()) != 0) {
     unlink(temporary.c_str());
+    set_output_temporary(nullptr);
     console_print(0, "INTERNAL_PHASE_2: Error opening file \"%s\" for writing.\n", path.c_str());
     return FAILED;
   }
+  set_output_temporary(nullptr);
   return SUCCEEDED;
 }

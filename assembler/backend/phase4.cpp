@@ -787,6 +787,7 @@ int struct_position(const stream_record &r) {
             rom_usage[static_cast<size_t>(position)] == 0) {
           rom_image[static_cast<size_t>(position)] = static_cast<uint8_t>(emptyfill);
           rom_usage[static_cast<size_t>(position)] = 2;
+          note_rom_use(static_cast<size_t>(position), static_cast<size_t>(position) + 1);
         }
         move_position(1);
       }
@@ -963,6 +964,7 @@ int mem_insert(int32_t byte) {
   }
   rom_image[at] = value;
   rom_usage[at] = 2;
+  note_rom_use(at, at + 1);
   move_position(1);
   return SUCCEEDED;
 }
@@ -978,8 +980,10 @@ int mem_insert_padding() {
   if (check_bounds("MEM_INSERT_PADDING") == FAILED)
     return FAILED;
   size_t at = static_cast<size_t>(p4.rom_address);
-  if (rom_usage[at] == 0)
+  if (rom_usage[at] == 0) {
     rom_usage[at] = 1;
+    note_rom_use(at, at + 1);
+  }
   move_position(1);
   return SUCCEEDED;
 }

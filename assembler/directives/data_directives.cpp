@@ -391,6 +391,13 @@ int directive_dbrnd(int) {
     report_error(error_type::DIRECTIVE_ERROR, ".%s needs that min < max.\n", name.text);
     return FAILED;
   }
+  // Data that cannot fit in the whole ROM is refused before it is made.
+  const int64_t bytes = static_cast<int64_t>(count) * (word ? 2 : 1);
+  if (output_kind == OUTPUT_KIND_OBJECT && rom_banks_defined && bytes > rom_size) {
+    report_error(error_type::DIRECTIVE_ERROR, ".%s: %d random numbers take %lld bytes, more than the whole ROM (%d bytes).\n",
+                 name.text, count, static_cast<long long>(bytes), rom_size);
+    return FAILED;
+  }
   for (int32_t i = 0; i < count; i++)
     if (write_generated(name.text, word, random_in_range(min, max)) == FAILED)
       return FAILED;

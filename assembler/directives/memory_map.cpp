@@ -45,45 +45,84 @@ int warn_if_address_matches_other_slot(int32_t n) {
 
 // --- Banks -------------------------------------------------------------------------
 
-// Makes the bank tables and zeroed ROM buffers for the given bank sizes.
-int build_rom_banks(const std::vector<int32_t> &sizes) {
+// Appends count banks of one size, joining them to the last run when that
+// run's banks have the same size.
+void add_bank_run(std::vector<bank_run> &runs, int32_t count, int32_t size) {
+  int32_t first_bank = 0;
+  int32_t first_start = 0;
+  if (!runs.empty()) {
+    bank_run &last = runs.back();
+    if (last.size == size) {
+      last.count += count;
+      return;
+    }
+    first_bank = last.first_bank + last.count;
+    first_start = last.first_start + last.count * last.size;
+  }
+  runs.push_back({first_bank, count, size, first_start});
+}
+
+int64_t bank_count_of(const std::vector<bank_run> &runs) {
+  return runs.empty() ? 0 : static_cast<int64_t>(runs.back().first_bank) + runs.back().count;
+}
+
+// Whether two layouts give the same size to every bank that both have.
+bool layouts_agree(const std::vector<bank_run> &a, const std::vector<bank_run> &b) {
+  size_t ia = 0;
+  size_t ib = 0;
+  while (ia < a.size() && ib < b.size()) {
+    if (a[ia].size != b[ib].size)
+      return false;
+    const int64_t end_a = static_cast<int64_t>(a[ia].first_bank) + a[ia].count;
+    const int64_t end_b = static_cast<int64_t>(b[ib].first_bank) + b[ib].count;
+    if (end_a <= end_b)
+      ia++;
+    if (end_b <= end_a)
+      ib++;
+  }
+  return true;
+}
+
+// Makes the bank tables and zeroed ROM buffers for the given layout.
+int build_rom_banks(const std::vector<bank_run> &runs) {
   int64_t total = 0;
-  for (int32_t size : sizes)
-    total += size;
+  for (const bank_run &run : runs)
+    total += static_cast<int64_t>(run.count) * run.size;
   if (total > INT32_MAX) {
     rom_banks_defined = 0;
     return refuse("Out of memory while allocating ROM banks.\n");
   }
-  bank_sizes = sizes;
-  bank_starts.assign(sizes.size(), 0);
-  int32_t start = 0;
-  for (size_t i = 0; i < sizes.size(); i++) {
-    bank_starts[i] = start;
-    start += sizes[i];
-  }
-  rom_banks = static_cast<int32_t>(sizes.size());
-  rom_size = static_cast<int32_t>(total);
   // made anew: a background loaded earlier is gone
-  rom_image.assign(static_cast<size_t>(rom_size), 0);
-  rom_usage.assign(static_cast<size_t>(rom_size), 0);
+  if (!rom_image.allocate(static_cast<size_t>(total)) || !rom_usage.allocate(static_cast<size_t>(total))) {
+    rom_image.release();
+    rom_usage.release();
+    bank_runs.clear();
+    rom_banks = 0;
+    rom_size = 0;
+    rom_banks_defined = 0;
+    return refuse("Out of memory while allocating ROM banks.\n");
+  }
+  rom_used_begin = 0;
+  rom_used_end = 0;
+  bank_runs = runs;
+  rom_banks = static_cast<int32_t>(bank_count_of(runs));
+  rom_size = static_cast<int32_t>(total);
   rom_banks_defined = 1;
   return SUCCEEDED;
 }
 
 // A bank layout given again must agree with the old one for the banks both
 // have; fewer or as many banks change nothing, more banks rebuild.
-int extend_rom_banks(const std::vector<int32_t> &sizes, const char *mismatch) {
+int extend_rom_banks(const std::vector<bank_run> &runs, const char *mismatch) {
   if (rom_banks_defined) {
-    for (size_t i = 0; i < sizes.size() && i < bank_sizes.size(); i++) {
-      if (sizes[i] != bank_sizes[i])
-        return refuse(mismatch);
-    }
-    if (static_cast<int32_t>(sizes.size()) <= rom_banks)
+    if (!layouts_agree(runs, bank_runs))
+      return refuse(mismatch);
+    const int64_t count = bank_count_of(runs);
+    if (count <= rom_banks)
       return SUCCEEDED;
-    report_error(error_type::WARNING, "Upgrading from %d to %d ROM banks.\n", rom_banks,
-                 static_cast<int32_t>(sizes.size()));
+    report_error(error_type::WARNING, "Upgrading from %d to %d ROM banks.\n", rom_banks, static_cast<int32_t>(count));
   }
-  return build_rom_banks(sizes);
+  return build_rom_banks(runs);
 }
 
 // --- Block readers -----------------------------------------------------------------
@@ -341,7 +380,8 @@ int directive_rombankmap(int) {
 
   int32_t total = 0;
   int32_t bank_size = 0;
-  std::vector<int32_t> sizes;
+  int32_t banks_listed = 0;
+  std::vector<bank_run> runs;
   for (;;) {
     int handled = 0;
     const int read = read_block_token(&handled);
@@ -352,9 +392,9 @@ int directive_rombankmap(int) {
     if (token_is(read, ".ENDRO")) {
       if (total == 0)
         return refuse("No ROM banks were defined inside the .ROMBANKMAP.\n");
-      if (static_cast<int32_t>(sizes.size()) < total)
+      if (banks_listed < total)
         return refuse("Not all ROM banks were defined inside the .ROMBANKMAP.\n");
-      if (extend_rom_banks(sizes, "The old and the new ROMBANKMAPs don't match.\n") == FAILED)
+      if (extend_rom_banks(runs, "The old and the new ROMBANKMAPs don't match.\n") == FAILED)
         return FAILED;
       rom_bank_map_given = 1;
       return SUCCEEDED;
@@ -373,9 +413,10 @@ int directive_rombankmap(int) {
       int32_t count = 0;
       if (read_positive(&count, "BANKS needs a positive value.\n") == FAILED)
         return FAILED;
-      if (count > total - static_cast<int32_t>(sizes.size()))
+      if (count > total - banks_listed)
         return refuse("More BANKS than BANKSTOTAL suggests.\n");
-      sizes.insert(sizes.end(), static_cast<size_t>(count), bank_size);
+      add_bank_run(runs, count, bank_size);
+      banks_listed += count;
     } else {
       return refuse("Error in .ROMBANKMAP data structure.\n");
     }
@@ -404,14 +445,15 @@ int directive_rombanks(int) {
   if (read_positive(&count, ".ROMBANKS needs a positive integer value.\n") == FAILED)
     return FAILED;
   if (rom_banks_defined) {
-    for (int32_t size : bank_sizes)
-      if (size != rom_bank_size)
+    for (const bank_run &run : bank_runs)
+      if (run.size != rom_bank_size)
         return refuse("The old and the new .ROMBANKMAP's don't match.\n");
   }
   if (static_cast<int64_t>(count) * rom_bank_size > INT32_MAX)
     return refuse("Out of memory while allocating ROM banks.\n");
-  return extend_rom_banks(std::vector<int32_t>(static_cast<size_t>(count), rom_bank_size),
-                          "The old and the new .ROMBANKMAP's don't match.\n");
+  std::vector<bank_run> runs;
+  add_bank_run(runs, count, rom_bank_size);
+  return extend_rom_banks(runs, "The old and the new .ROMBANKMAP's don't match.\n");
 }
 
 int directive_bank(int) {
@@ -593,6 +635,7 @@ int directive_background(int) {
     return FAILED;
   }
   std::memset(rom_usage.data(), 2, static_cast<size_t>(size));
+  note_rom_use(0, static_cast<size_t>(size));
   const size_t got = std::fread(rom_image.data(), 1, static_cast<size_t>(size), file);
   std::fclose(file);
   if (got != static_cast<size_t>(size)) {
@@ -643,10 +686,11 @@ void free_memory_map() {
     slot = slot_record{};
   slot_count = 0;
   memory_map_defined = 0;
-  bank_sizes = std::vector<int32_t>();
-  bank_starts = std::vector<int32_t>();
-  rom_image = std::vector<uint8_t>();
-  rom_usage = std::vector<uint8_t>();
+  bank_runs = std::vector<bank_run>();
+  rom_image.release();
+  rom_usage.release();
+  rom_used_begin = 0;
+  rom_used_end = 0;
   rom_banks = 0;
   rom_size = 0;
   rom_banks_defined = 0;

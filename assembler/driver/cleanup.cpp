@@ -1,10 +1,15 @@
 // Temporary files, the exit clean-up that runs on every way out, and the
 // built-in definitions of -x.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "backend.h"
@@ -23,11 +28,41 @@ constexpr size_t MAX_TMP_FILES = 256;
 // Every temporary file created in this run, in creation order; exit_cleanup removes them.
 std::vector<std::string> tmp_file_names;
 
+// The same names for the signal handler, which may only read plain memory:
+// heap copies made before a name is counted, never moved while the run lasts.
+char *signal_tmp_names[MAX_TMP_FILES];
+volatile sig_atomic_t signal_tmp_count = 0;
+char *volatile signal_output_temporary = nullptr;
+
+// TMPDIR when it names a directory that we may create files in, otherwise
+// the system's temporary directory (as other Unix tools do).
 std::string tmp_directory() {
   const char *dir = getenv("TMPDIR");
-  if (dir == nullptr || dir[0] == '\0')
-    return "/tmp";
-  return dir;
+  struct stat info;
+  if (dir != nullptr && dir[0] != '\0' && stat(dir, &info) == 0 && S_ISDIR(info.st_mode) &&
+      access(dir, W_OK | X_OK) == 0)
+    return dir;
+  return "/tmp";
+}
+
+void remove_temporaries_on_signal(int signal_number) {
+  for (sig_atomic_t i = 0; i < signal_tmp_count; i++)
+    unlink(signal_tmp_names[i]);
+  if (signal_output_temporary != nullptr)
+    unlink(signal_output_temporary);
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+void forget_signal_names() {
+  signal_tmp_count = 0;
+  for (char *&name : signal_tmp_names) {
+    free(name);
+    name = nullptr;
+  }
+  char *output = signal_output_temporary;
+  signal_output_temporary = nullptr;
+  free(output);
 }
 
 }  // namespace
@@ -53,12 +88,49 @@ int create_tmp_file(FILE **holder) {
     console_print(0, "CREATE_TMP_FILE: Error creating a tmp file.\n");
     return FAILED;
   }
+  char *copy = strdup(name.c_str());
+  if (copy != nullptr) {
+    signal_tmp_names[signal_tmp_count] = copy;
+    signal_tmp_count = signal_tmp_count + 1;
+  }
   tmp_file_names.push_back(std::move(name));
   *holder = file;
   return SUCCEEDED;
 }
 
 int tmp_file_count() { return static_cast<int>(tmp_file_names.size()); }
+
+void install_signal_cleanup() {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction action;
+    memset(&action, 0, sizeof(action));
+    action.sa_handler = remove_temporaries_on_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+  }
+}
+
+namespace {
+
+[[noreturn]] void report_out_of_memory() {
+  // No allocation from here on: the message is a fixed text.
+  static const char message[] = "MAIN: Out of memory.\n";
+  fflush(stdout);
+  fwrite(message, 1, sizeof(message) - 1, stderr);
+  fflush(stderr);
+  exit(1);
+}
+
+}  // namespace
+
+void install_out_of_memory_handler() { std::set_new_handler(report_out_of_memory); }
+
+void set_output_temporary(const char *name) {
+  char *copy = name != nullptr ? strdup(name) : nullptr;
+  char *old = signal_output_temporary;
+  signal_output_temporary = copy;
+  free(old);
+}
 
 void exit_cleanup() {
   if (error_trace_pending) {
@@ -72,6 +144,7 @@ void exit_cleanup() {
   for (const std::string &name : tmp_file_names)
     remove(name.c_str());
   tmp_file_names.clear();
+  forget_signal_names();
 
   free_source_tables();
   free_definitions();

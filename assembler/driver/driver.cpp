@@ -14,6 +14,8 @@ namespace {
 
 int start_up() {
   atexit(exit_cleanup);
+  install_signal_cleanup();
+  install_out_of_memory_handler();
   random_seed(static_cast<uint32_t>(time(nullptr)));
   include_directories.clear();
   definitions_map = map_create();

@@ -37,15 +37,92 @@ extern int32_t memory_map_defined;
 extern int32_t rom_bank_size;        // .ROMBANKSIZE
 extern int32_t rom_bank_size_given;
 extern int32_t rom_banks;            // number of banks
-extern std::vector<int32_t> bank_sizes;
-extern std::vector<int32_t> bank_starts;  // start[i] = sum of the sizes of banks 0 .. i-1
+
+// The banks as runs of banks of one size: .ROMBANKS makes one run and each
+// BANKS line of a .ROMBANKMAP one more, so that a huge bank count costs no
+// memory. Oldest bank first.
+struct bank_run {
+  int32_t first_bank;
+  int32_t count;
+  int32_t size;
+  int32_t first_start;  // the start of its first bank in the ROM image
+};
+extern std::vector<bank_run> bank_runs;
+// The size or the start of each bank (start[i] = the sum of the sizes of
+// banks 0 .. i-1), read like a table: bank_sizes[i], bank_starts.size().
+class bank_column {
+ public:
+  explicit constexpr bank_column(bool starts) : starts_(starts) {}
+  size_t size() const;
+  bool empty() const { return size() == 0; }
+  int32_t operator[](size_t bank) const;
+  int32_t back() const { return (*this)[size() - 1]; }
+  // Every bank's value, one by one (for small layouts).
+  std::vector<int32_t> listed() const;
+
+ private:
+  bool starts_;
+};
+extern const bank_column bank_sizes;
+extern const bank_column bank_starts;
+// Makes the runs for banks of the sizes listed (empty: no banks); the ROM
+// buffers and the other bank state stay as they are.
+void set_bank_layout(const std::vector<int32_t> &sizes);
+
 extern int32_t rom_size;
 extern int32_t rom_banks_defined;
 extern int32_t rom_bank_map_given;
+
+// A byte table that starts zeroed at no cost: the system hands out zeroed
+// pages, which take memory only once they are written.
+class zeroed_bytes {
+ public:
+  zeroed_bytes() = default;
+  zeroed_bytes(const zeroed_bytes &) = delete;
+  zeroed_bytes &operator=(const zeroed_bytes &) = delete;
+  ~zeroed_bytes() { release(); }
+  // false (and empty) when the memory cannot be had
+  bool allocate(size_t count);
+  // count bytes of the value
+  bool assign(size_t count, uint8_t value);
+  void release();
+  void clear() { release(); }
+  uint8_t *data() { return bytes_; }
+  const uint8_t *data() const { return bytes_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  uint8_t &operator[](size_t at) { return bytes_[at]; }
+  uint8_t operator[](size_t at) const { return bytes_[at]; }
+  uint8_t *begin() { return bytes_; }
+  uint8_t *end() { return bytes_ + size_; }
+
+ private:
+  uint8_t *bytes_ = nullptr;
+  size_t size_ = 0;
+};
+
 // The ROM image outside sections and its usage map (0 never written,
 // 1 padding for the linker, 2 data); rom_size bytes each.
-extern std::vector<uint8_t> rom_image;
-extern std::vector<uint8_t> rom_usage;
+extern zeroed_bytes rom_image;
+extern zeroed_bytes rom_usage;
+// Every byte of rom_usage outside [rom_used_begin, rom_used_end) is 0, so
+// that readers of the map need not walk the whole ROM. note_rom_use widens
+// the range; every writer of rom_usage calls it.
+extern size_t rom_used_begin;
+extern size_t rom_used_end;
+inline void note_rom_use(size_t begin, size_t end) {
+  if (begin >= end)
+    return;
+  if (rom_used_begin >= rom_used_end) {
+    rom_used_begin = begin;
+    rom_used_end = end;
+    return;
+  }
+  if (begin < rom_used_begin)
+    rom_used_begin = begin;
+  if (end > rom_used_end)
+    rom_used_end = end;
+}
 
 extern int32_t current_bank;
 extern int32_t current_slot;

@@ -86,4 +86,15 @@ int create_tmp_file(FILE **holder);
 int tmp_file_count();
 extern FILE *data_stream_file;
 void exit_cleanup();
+// SIGINT, SIGTERM and SIGHUP remove this run's temporary files (and an output
+// file's temporary that is being written) before the process ends with the
+// signal's usual status.
+void install_signal_cleanup();
+// An allocation that cannot be had anywhere ends the run with a message and
+// exit code 1 through the exit clean-up (sites with messages of their own
+// check their allocations first).
+void install_out_of_memory_handler();
+// The temporary that an output file is written to until it is renamed into
+// place; null when none.
+void set_output_temporary(const char *name);
 int add_builtin_definitions();

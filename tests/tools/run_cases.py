@@ -20,6 +20,11 @@ Each case runs in a fresh directory holding its own files and the area's
 support files (every file that belongs to no case, and the subdirectories),
 with TMPDIR pointing at an empty directory that must still be empty
 afterwards.
+
+With --update, the expected standard output, standard error, exit code and
+dump of each failing case are rewritten from what the run produced (an empty
+output or a zero exit code removes its file), for review with "git diff";
+NAME.files is left for the reviewer to change by hand.
 """
 import argparse
 import difflib
@@ -89,7 +94,17 @@ def prepare_work_dir(area, name, cases, work):
         shutil.copy2(source, os.path.join(work, entry))
 
 
-def run_case(area, name, cases, programs, tools_dir):
+def write_expected(area, name, ext, data, default):
+    path = os.path.join(area, name + ext)
+    if data == default:
+        if os.path.exists(path):
+            os.remove(path)
+        return
+    with open(path, "wb") as handle:
+        handle.write(data)
+
+
+def run_case(area, name, cases, programs, tools_dir, update=False):
     def expect(ext, default=b""):
         return read_bytes(os.path.join(area, name + ext), default)
 
@@ -138,6 +153,7 @@ def run_case(area, name, cases, programs, tools_dir):
             problems.append("temporary files left behind: %s" % sorted(leftovers))
 
         dump_path = os.path.join(area, name + ".dump")
+        dump = None
         if os.path.exists(dump_path) and expected_files:
             target = os.path.join(work, expected_files[0])
             objdump = os.path.join(tools_dir, "zeb-objdump")
@@ -147,6 +163,12 @@ def run_case(area, name, cases, programs, tools_dir):
                 dump = subprocess.run([objdump, target], capture_output=True, timeout=TIMEOUT_SECONDS)
                 if dump.returncode != 0 or dump.stdout != read_bytes(dump_path):
                     problems.append(show_diff("dump", read_bytes(dump_path), dump.stdout + dump.stderr))
+        if update and problems:
+            write_expected(area, name, ".out", result.stdout, b"")
+            write_expected(area, name, ".err", result.stderr, b"")
+            write_expected(area, name, ".status", b"%d\n" % result.returncode, b"0\n")
+            if dump is not None and dump.returncode == 0:
+                write_expected(area, name, ".dump", dump.stdout, None)
     return problems
 
 
@@ -156,8 +178,15 @@ def main():
     parser.add_argument("--bincheck", required=True)
     parser.add_argument("--tools-dir", required=True)
     parser.add_argument("--case", help="run only this case")
+    parser.add_argument("--update", action="store_true",
+                        help="rewrite the expected files of failing cases from their runs")
     parser.add_argument("area")
     options = parser.parse_args()
+    # The cases run in scratch directories: program paths must not depend on
+    # the directory this was started from.
+    options.zeb = os.path.abspath(options.zeb)
+    options.bincheck = os.path.abspath(options.bincheck)
+    options.tools_dir = os.path.abspath(options.tools_dir)
 
     programs = {"zeb": (options.zeb, "zeb-cp1610"), "bincheck": (options.bincheck, "bincheck")}
     cases = collect_cases(options.area)
@@ -166,10 +195,10 @@ def main():
         cases = [c for c in cases if c == options.case]
     passed = failed = 0
     for name in cases:
-        problems = run_case(options.area, name, all_cases, programs, options.tools_dir)
+        problems = run_case(options.area, name, all_cases, programs, options.tools_dir, options.update)
         if problems:
             failed += 1
-            print("FAIL %s/%s" % (os.path.basename(options.area), name))
+            print("%s %s/%s" % ("UPDATED" if options.update else "FAIL", os.path.basename(options.area), name))
             for problem in problems:
                 print(problem.rstrip("\n"))
         else:

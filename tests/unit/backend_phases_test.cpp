@@ -76,13 +76,10 @@ class Backend : public ::testing::Test {
   }
 
   static void set_banks(std::vector<int32_t> sizes) {
-    bank_sizes = sizes;
-    bank_starts.clear();
+    set_bank_layout(sizes);
     rom_size = 0;
-    for (int32_t size : sizes) {
-      bank_starts.push_back(rom_size);
+    for (int32_t size : sizes)
       rom_size += size;
-    }
     rom_banks = static_cast<int32_t>(sizes.size());
     rom_banks_defined = sizes.empty() ? 0 : 1;
     rom_bank_map_given = sizes.size() > 1 ? 1 : 0;

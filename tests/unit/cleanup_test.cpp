@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -100,14 +101,29 @@ TEST_F(TmpFiles, ExitCleanupClosesAndRemovesTheDataStreamFile) {
   EXPECT_TRUE(files_in(dir).empty());
 }
 
-TEST_F(TmpFiles, UnusableDirectoryGivesTheNameMessage) {
-  setenv("TMPDIR", (dir + "/missing").c_str(), 1);
-  captured_stream err(2);
-  FILE *file = nullptr;
-  EXPECT_EQ(create_tmp_file(&file), FAILED);
-  EXPECT_EQ(file, nullptr);
-  EXPECT_EQ(err.text(), "CREATE_TMP_FILE: Error creating a tmp filename.\n");
-  EXPECT_EQ(tmp_file_count(), 0);
+// A TMPDIR that names no usable directory falls back to the system's
+// temporary directory, as other Unix tools do, instead of failing the run.
+TEST_F(TmpFiles, UnusableTmpdirFallsBackToTheSystemDirectory) {
+  const std::string plain_file = dir + "/plain";
+  fclose(fopen(plain_file.c_str(), "w"));
+  for (const std::string &tmpdir : {dir + "/missing", plain_file}) {
+    SCOPED_TRACE(tmpdir);
+    setenv("TMPDIR", tmpdir.c_str(), 1);
+    captured_stream err(2);
+    FILE *file = nullptr;
+    ASSERT_EQ(create_tmp_file(&file), SUCCEEDED);
+    ASSERT_NE(file, nullptr);
+    char link[64];
+    char name[4096] = {};
+    snprintf(link, sizeof(link), "/proc/self/fd/%d", fileno(file));
+    ASSERT_GT(readlink(link, name, sizeof(name) - 1), 0);
+    EXPECT_EQ(std::string(name).rfind("/tmp/zeb", 0), 0U) << name;
+    fclose(file);
+    exit_cleanup();
+    EXPECT_NE(access(name, F_OK), 0) << "exit_cleanup left " << name;
+    EXPECT_EQ(err.text(), "");
+  }
+  remove(plain_file.c_str());
 }
 
 TEST_F(TmpFiles, ExitCleanupPrintsAPendingTraceOnce) {
@@ -180,4 +196,21 @@ TEST_F(TmpFiles, BuiltinDefinitionsStopAtTheFirstFailure) {
   EXPECT_EQ(std::string(find_definition("zeb_time")->text), "mine");
   EXPECT_EQ(find_definition("ZEB_VERSION"), nullptr);
   EXPECT_EQ(find_definition("zeb_version"), nullptr);
+}
+
+// An allocation that fails anywhere ends the run with a message and exit
+// code 1 (and the exit clean-up), never with an abort.
+TEST(OutOfMemory, FailedAllocationExitsWithOneAndAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer handles impossible allocations itself";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        install_out_of_memory_handler();
+        std::vector<char> huge;
+        huge.reserve(huge.max_size() / 2);
+      },
+      testing::ExitedWithCode(1), "^MAIN: Out of memory\\.\n$");
+#endif
 }

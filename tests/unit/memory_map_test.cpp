@@ -86,8 +86,8 @@ TEST_F(MemoryMapTest, BanksOfDifferentSizesFromARomBankMap) {
   ASSERT_EQ(run(".ROMBANKMAP\nBANKSTOTAL 3\nBANKSIZE $2000\nBANKS 1\nBANKSIZE $1000\nBANKS 2\n.ENDRO"), SUCCEEDED)
       << messages;
   EXPECT_EQ(rom_banks, 3);
-  EXPECT_EQ(bank_sizes, (std::vector<int32_t>{0x2000, 0x1000, 0x1000}));
-  EXPECT_EQ(bank_starts, (std::vector<int32_t>{0, 0x2000, 0x3000}));
+  EXPECT_EQ(bank_sizes.listed(), (std::vector<int32_t>{0x2000, 0x1000, 0x1000}));
+  EXPECT_EQ(bank_starts.listed(), (std::vector<int32_t>{0, 0x2000, 0x3000}));
   EXPECT_EQ(rom_size, 0x4000);
   EXPECT_EQ(rom_image.size(), 0x4000u);
   EXPECT_EQ(rom_usage.size(), 0x4000u);

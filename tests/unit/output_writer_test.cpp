@@ -93,8 +93,7 @@ class OutputWriter : public ::testing::Test {
     file_registry.push_back({"main.s", 1, 0xDEADBEEF});
     rom_banks = 1;
     rom_bank_size = 16;
-    bank_sizes = {16};
-    bank_starts = {0};
+    set_bank_layout({16});
     rom_size = 16;
     rom_image.assign(16, 0);
     rom_usage.assign(16, 0);
@@ -120,8 +119,7 @@ class OutputWriter : public ::testing::Test {
     rom_banks = 0;
     rom_bank_size = 0;
     rom_bank_map_given = 0;
-    bank_sizes.clear();
-    bank_starts.clear();
+    set_bank_layout({});
     rom_size = 0;
     rom_image.clear();
     rom_usage.clear();
@@ -284,8 +282,7 @@ TEST_F(OutputWriter, EmptyLibraryIsTheHeaderSourcesAndZeroCounts) {
 TEST_F(OutputWriter, HeaderCarriesTheBankMapAndEverySlot) {
   rom_bank_map_given = 1;
   rom_banks = 2;
-  bank_sizes = {8, 8};
-  bank_starts = {0, 8};
+  set_bank_layout({8, 8});
   slots[0] = {"ROM", 0x5000, 0x2000};
   slots[1] = {"", 0x100, 0xF0};
   slots[2] = {"", 0x200, 0};
@@ -518,6 +515,7 @@ TEST_F(OutputWriter, OutsideBytesBecomeOneBlockPerWrittenRun) {
     rom_image[i] = data[i];
     rom_usage[i] = usage[i];
   }
+  note_rom_use(0, 10);
   std::string dump = write_and_dump(OUTPUT_KIND_OBJECT);
   EXPECT_EQ(dump.substr(dump.find("block")),
             "block start=0 ($0000) length=4 ($0004)\n"

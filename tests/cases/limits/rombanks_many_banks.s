@@ -1,0 +1,10 @@
+; Seven million banks of 256 bytes; data in bank 5000000 lands at its start.
+.MEMORYMAP
+DEFAULTSLOT 0
+SLOT 0 $0000 $100
+.ENDME
+.ROMBANKSIZE $100
+.ROMBANKS $70809A
+.BANK 5000000 SLOT 0
+.ORG $10
+.DW $1234

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Coverage-guided fuzzing of the three programs with AFL++.
+#
+#   bash tools/fuzz/fuzz.sh build                 instrumented builds (plain and ASan)
+#   bash tools/fuzz/fuzz.sh seeds                 seed corpora and the dictionary
+#   bash tools/fuzz/fuzz.sh run PROGRAM MINUTES [JOBS]
+#                                                 fuzz zeb, bincheck or objdump
+#   bash tools/fuzz/fuzz.sh status                what every campaign found
+#
+# Everything goes under build/fuzz/: the builds (plain/, asan/), the seeds
+# (seeds/PROGRAM/), the dictionary (zeb.dict) and the campaigns
+# (out/PROGRAM/). A campaign runs one main instance on the plain build and
+# JOBS-1 secondaries, every other one on the ASan build. Findings are in
+# out/PROGRAM/*/crashes and */hangs; replay one with the plain program, make
+# it an end-to-end case, fix it.
+#
+# AFL++ comes from the machine's package manager (afl++); the build step
+# installs it when it is missing.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+fuzz=$root/build/fuzz
+
+need_afl() {
+  if ! command -v afl-clang-fast++ >/dev/null 2>&1; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update
+    apt-get install -y --no-install-recommends afl++ clang
+  fi
+}
+
+build() {
+  need_afl
+  local generator=()
+  if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+  for variant in plain asan; do
+    local extra=()
+    [ "$variant" = asan ] && extra=(env AFL_USE_ASAN=1 AFL_USE_UBSAN=1)
+    "${extra[@]}" env CC=afl-clang-fast CXX=afl-clang-fast++ \
+      cmake -S . -B "$fuzz/$variant" "${generator[@]}" -DZEB_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+    "${extra[@]}" cmake --build "$fuzz/$variant" -j "$(nproc)"
+  done
+}
+
+seeds() {
+  mkdir -p "$fuzz/seeds"
+  rm -rf "$fuzz/seeds/zeb" "$fuzz/seeds/bincheck" "$fuzz/seeds/objdump"
+  mkdir -p "$fuzz/seeds/zeb" "$fuzz/seeds/bincheck" "$fuzz/seeds/objdump"
+  # Sources: every end-to-end case's source that is small enough to mutate well.
+  local n=0
+  while IFS= read -r file; do
+    [ "$(stat -c %s "$file")" -le 4096 ] || continue
+    cp "$file" "$fuzz/seeds/zeb/$(printf 'case%04d' "$n").s"
+    n=$((n + 1))
+  done < <(find tests/cases -name '*.s' -not -path '*/bincheck/*' | sort)
+  # bincheck: tests files and the sources with @BC comments.
+  n=0
+  while IFS= read -r file; do
+    [ "$(stat -c %s "$file")" -le 4096 ] || continue
+    cp "$file" "$fuzz/seeds/bincheck/$(printf 'tests%04d' "$n")"
+    n=$((n + 1))
+  done < <(find tests/cases/bincheck -type f \( -name '*.txt' -o -name '*.tests' -o -name '*.s' \) | sort)
+  # zeb-objdump: the object and library fixtures.
+  n=0
+  while IFS= read -r file; do
+    cp "$file" "$fuzz/seeds/objdump/$(printf 'file%04d' "$n")"
+    n=$((n + 1))
+  done < <(find tests/cases/objdump -type f \( -name '*.o' -o -name '*.lib' -o -name '*.bin' \) | sort)
+  dictionary
+  echo "seeds: $(ls "$fuzz/seeds/zeb" | wc -l) sources, $(ls "$fuzz/seeds/bincheck" | wc -l) tests files," \
+    "$(ls "$fuzz/seeds/objdump" | wc -l) object files; dictionary: $(wc -l < "$fuzz/zeb.dict") words"
+}
+
+# Every directive name (with its dot), every mnemonic and the keywords and
+# operators that the language is made of.
+dictionary() {
+  {
+    grep -o '{"[A-Z0-9_]*", ' assembler/directives/directive_table.cpp | sed 's/{"\([A-Z0-9_]*\)", /".\1"/'
+    grep -o '{"[A-Z0-9@]*", 0x' assembler/phase1/cp1610_table.cpp | sed 's/{"\([A-Z0-9@]*\)", 0x/"\1"/' | sort -u
+    for word in ENDME ENDRO ENDS ENDST ENDE ENDU NEXTU ENDM ENDR ENDIF ENDB ENDA ENDASM ENDHEX \
+      SLOT DEFAULTSLOT SLOTSIZE BANKSTOTAL BANKSIZE BANKS FREE FORCE OVERWRITE SEMIFREE SUPERFREE \
+      NAMESPACE ONCE ISOLATED ARGS INDEX START STEP SKIP READ SWAP FILTER INSTANCEOF VALUES SIZE \
+      EXPORT KEEP ALIGN ORGA RETURNORG APPENDTO AFTER PRIORITY R0 R1 R2 R3 R4 R5 R6 R7 SP PC NARGS; do
+      printf '"%s"\n' "$word"
+    done
+    for token in '\\1' '\\@' '?1' '{' '}' '@' '@@' '-' '+' '<<' '>>' '&&' '||' '==' '!=' '<=' '>=' '#' '$' '%' \
+      ':' ',' '(' ')' '\"' '\\n' '.b' '.w' '.l' '__label__'; do
+      printf '"%s"\n' "$token"
+    done
+  } | sort -u > "$fuzz/zeb.dict"
+}
+
+run() {
+  local program=$1 minutes=$2 jobs=${3:-1}
+  local seconds=$((minutes * 60))
+  local out=$fuzz/out/$program
+  local binary args=() seeds_dir=$fuzz/seeds/$program
+  case $program in
+    zeb) binary=zeb-cp1610; args=(-t @@) ;;
+    bincheck) binary=bincheck; args=(@@) ;;
+    objdump) binary=zeb-objdump; args=(@@) ;;
+    *) echo "fuzz.sh: unknown program $program (zeb, bincheck or objdump)" >&2; exit 2 ;;
+  esac
+  [ -d "$seeds_dir" ] || seeds
+  mkdir -p "$out"
+  export AFL_SKIP_CPUFREQ=1 AFL_NO_UI=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1
+  local pids=()
+  for i in $(seq 0 $((jobs - 1))); do
+    local role=(-S "s$i") variant=plain
+    [ "$i" -eq 0 ] && role=(-M main)
+    [ $((i % 2)) -eq 1 ] && variant=asan
+    local extra=()
+    [ "$variant" = asan ] && extra=(-m none)
+    AFL_TMPDIR=$(mktemp -d) TMPDIR=$(mktemp -d) afl-fuzz "${role[@]}" "${extra[@]}" -V "$seconds" -t 2000 \
+      -x "$fuzz/zeb.dict" -i "$seeds_dir" -o "$out" -- "$fuzz/$variant/bin/$binary" "${args[@]}" \
+      >"$out/log-$i.txt" 2>&1 &
+    pids+=($!)
+  done
+  wait "${pids[@]}" || true
+  status
+}
+
+status() {
+  for out in "$fuzz"/out/*; do
+    [ -d "$out" ] || continue
+    echo "== $(basename "$out")"
+    for instance in "$out"/*/; do
+      [ -f "$instance/fuzzer_stats" ] || continue
+      awk -F' *: *' '/^(run_time|execs_done|corpus_count|saved_crashes|saved_hangs)/ {printf "%s=%s ", $1, $2}' \
+        "$instance/fuzzer_stats"
+      echo "($(basename "$instance"))"
+    done
+  done
+}
+
+case ${1:-} in
+  build) build ;;
+  seeds) seeds ;;
+  run) shift; run "$@" ;;
+  status) status ;;
+  *) sed -n '2,17p' "$0"; exit 2 ;;
+esac
