@@ -66,6 +66,35 @@ int directive_break(int mode);          // .BREAK
 void shift_macro_positions(int32_t position, int32_t delta);
 void shift_repetition_positions(int32_t position, int32_t delta);
 
+// Definitions, enumerated ids, keyboard input, exports and arrays. The
+// aliases share a handler; messages quote the directive as written.
+int directive_redefine(int mode);     // .REDEFINE, .REDEF
+int directive_undefine(int mode);     // .UNDEFINE, .UNDEF
+int directive_export(int mode);       // .EXPORT
+int directive_enumid(int mode);       // .ENUMID
+int directive_input(int mode);        // .INPUT
+int directive_arraydefine(int mode);  // .ARRAYDEFINE, .ARRAYDEF
+int directive_arrayin(int mode);      // .ARRAYIN
+int directive_arrayout(int mode);     // .ARRAYOUT
+int directive_arraydata(int mode);    // .ARRAYDB, .ARRAYDW, .ARRAYDL, .ARRAYDD
+// 1 after reporting that a built-in name (NARGS, ZEB_TIME, ...) cannot be
+// defined; 0 for every other name.
+int refuse_reserved_definition_name(const char *name);
+// 1 when the next operand of this line is the keyword (ignoring case); a
+// keyword on the next line never counts. Moves nothing.
+int keyword_on_this_line(const char *word);
+void free_arrays();
+void reset_enumid();
+
+// Messages, assertions and the output name.
+int directive_print(int mode);    // .PRINT
+int directive_printt(int mode);   // .PRINTT
+int directive_printv(int mode);   // .PRINTV
+int directive_fail(int mode);     // .FAIL
+int directive_assert(int mode);   // .ASSERT
+int directive_outname(int mode);  // .OUTNAME
+void free_assertions();
+
 // The rows of directives whose handlers are not built yet.
 // Blocks, symbols, breakpoints and seeding.
 int directive_block(int mode);       // .BLOCK

@@ -64,7 +64,11 @@ TEST_F(DirectiveDispatchTest, EveryNameIsADirectiveInAnyCase) {
       load("." + spelling + "\n");
       ASSERT_EQ(get_next_token(), SUCCEEDED);
       captured_stream errors(2);
-      EXPECT_NE(dispatch_directive(), NOT_A_DIRECTIVE);
+      // .FAIL ends the program, which shows that it was taken for one.
+      if (std::strcmp(name, "FAIL") == 0)
+        EXPECT_EXIT(dispatch_directive(), testing::ExitedWithCode(1), "");
+      else
+        EXPECT_NE(dispatch_directive(), NOT_A_DIRECTIVE);
       errors.text();
       TearDown();
     }
@@ -86,7 +90,7 @@ TEST_F(DirectiveDispatchTest, NearMissesAreNoDirectives) {
 // Rows of directives built later answer at once, naming the directive as
 // the source wrote it.
 TEST_F(DirectiveDispatchTest, LaterDirectivesSayTheyAreNotSupportedYet) {
-  const char *const spellings[] = {".struct", ".Struct", ".STRUCT", ".ArrayDef", ".inc", ".ind", ".PrintT", ".function"};
+  const char *const spellings[] = {".struct", ".Struct", ".STRUCT", ".inc", ".ind", ".function"};
   for (const char *spelling : spellings) {
     SCOPED_TRACE(spelling);
     EXPECT_EQ(run(std::string(spelling) + " 1, 2"), FAILED);
