@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "defines.h"
+#include "directive_handlers.h"
 #include "directives.h"
 #include "driver.h"
 #include "expressions.h"
@@ -87,6 +88,10 @@ int read_definition_name() {
 int directive_define() {
   if (read_definition_name() == FAILED)
     return FAILED;
+  int function_form = 0;
+  int defined = define_function_form(definition_name, &function_form);
+  if (function_form)
+    return defined;
   return define_name_from_source();
 }
 

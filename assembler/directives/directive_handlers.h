@@ -59,6 +59,13 @@ int directive_breakpoint(int mode);  // .BREAKPOINT, .BR
 int directive_seed(int mode);        // .SEED
 int directive_seedrandom(int mode);  // .SEEDRANDOM
 
+// User functions.
+int directive_function(int mode);     // .FUNCTION
+int directive_delfunction(int mode);  // .DELFUNCTION
+// The .DEFINE name(...) form: *handled is 1 when the directive is .DEFINE and
+// a "(" stands right after the name, which then defines a user function.
+int define_function_form(const char *name, int *handled);
+
 int directive_not_yet_supported(int mode);
 void free_directive_table();
 

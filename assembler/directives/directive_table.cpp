@@ -99,7 +99,7 @@ const directive_row rows[] = {
     {"SHIFT", later, 0},
     {"INVOKE", later, 0},
     {"DELMACRO", later, 0},
-    {"DELFUNCTION", later, 0},
+    {"DELFUNCTION", directive_delfunction, 0},
     // conditionals: dispatch_conditional_directive takes them first; these
     // rows answer while it is not built
     {"IF", later, 0},
@@ -172,7 +172,7 @@ const directive_row rows[] = {
     {"IND", later, INCLUDE_MODE_SKIP},
     {"INCBIN", later, 0},
     // user functions
-    {"FUNCTION", later, 0},
+    {"FUNCTION", directive_function, 0},
 };
 
 // Built on first use; one hash and a short chain walk per "."-token.
