@@ -134,11 +134,12 @@ void skip_blanks() {
   while (is_blank(at(source_cursor))) source_cursor++;
 }
 
-// Blanks and line breaks in front of an operand; each line break is counted.
+// Blanks, the comma and line breaks in front of an operand; each line
+// break is counted.
 void skip_to_operand() {
   for (;;) {
     char c = at(source_cursor);
-    if (is_blank(c)) {
+    if (is_blank(c) || c == ',') {
       source_cursor++;
     } else if (c == '\n') {
       source_cursor++;

@@ -21,11 +21,11 @@ char at(int32_t index) {
 }
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// Blanks and line breaks in front of a parameter or an argument.
+// Blanks, commas and line breaks in front of a parameter or an argument.
 void skip_blanks_and_counted_breaks() {
   for (;;) {
     char c = at(source_cursor);
-    if (is_blank(c)) {
+    if (is_blank(c) || c == ',') {
       source_cursor++;
     } else if (c == '\n') {
       source_cursor++;
@@ -39,10 +39,6 @@ void skip_blanks_and_counted_breaks() {
 int read_parameters(user_function *f) {
   for (;;) {
     skip_blanks_and_counted_breaks();
-    while (at(source_cursor) == ',') {
-      source_cursor++;
-      skip_blanks_and_counted_breaks();
-    }
     char c = at(source_cursor);
     if (c == ')') {
       source_cursor++;
