@@ -200,7 +200,9 @@ void substitute(stack_item *items, int32_t count, const char *parameter, int res
         item.string[0] = 0;
         break;
       case NUMBER_LABEL:
+        // A label argument that names a later parameter stays the label.
         std::memcpy(item.string, label.c_str(), label.size() + 1);
+        item.was_replaced = 1;
         break;
       default:
         item.type = ITEM_KIND_STACK;
