@@ -71,8 +71,16 @@ void reset_position() {
 }
 
 int record_label(const char *read_name) {
-  if (is_anonymous(read_name) || read_name[0] == '_')
+  if (is_anonymous(read_name))
     return SUCCEEDED;
+  // A section-local "_" label is not recorded, but it is the parent of the
+  // child labels after it, as phase 3 names them.
+  if (read_name[0] == '_') {
+    state.parents[0] = read_name;
+    for (int deeper = 1; deeper < PARENT_LEVELS; deeper++)
+      state.parents[deeper].clear();
+    return SUCCEEDED;
+  }
   std::string name = read_name;
   int n = leading_at_signs(read_name);
   if (n > PARENT_LEVELS)
