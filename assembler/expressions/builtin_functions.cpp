@@ -436,13 +436,13 @@ int read_is(item_sink &sink, const builtin_row &row) {
 // that name gives its value, otherwise a label (with the namespace).
 int leave_latest_label(item_sink &sink) {
   // No label yet: an empty string, never a label without a name.
-  if (latest_label_name[0] == 0)
+  if (latest_label[0] == 0)
     return leave_string(sink, "", 0);
   if (!has_room(sink, 1))
     return FAILED;
   char name[MAX_NAME_LENGTH + 1];
-  size_t length = strnlen(latest_label_name, MAX_NAME_LENGTH);
-  std::memcpy(name, latest_label_name, length);
+  size_t length = strnlen(latest_label, MAX_NAME_LENGTH);
+  std::memcpy(name, latest_label, length);
   name[length] = 0;
   if (labels_get_namespace() == 1 && add_namespace_to_a_label(name, sizeof(name), 1) == FAILED)
     return FAILED;
@@ -614,12 +614,7 @@ bool tokens_match(const std::string &a, const std::string &b, bool exact) {
   return true;
 }
 
-bool macro_exists(const char *name) {
-  for (const macro_record *m = macros_first; m != nullptr; m = m->next)
-    if (m->name == name)
-      return true;
-  return false;
-}
+bool macro_exists(const char *name) { return find_macro_by_name(name) != nullptr; }
 
 // definedmacro() and definedfunction(): with the namespace, then, for a
 // name with a ".", as written.

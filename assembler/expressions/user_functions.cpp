@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "directives.h"
 #include "driver.h"
 #include "expressions.h"
 #include "lexer.h"
+#include "phase1.h"
 #include "source.h"
 
 user_function *user_functions_first = nullptr;  // definition order; .FUNCTION appends
@@ -344,7 +346,13 @@ void free_function(user_function *f) {
 }  // namespace
 
 int name_in_current_namespace(const char *name, const char *what, std::string *result) {
+  // The running macro's namespace inside a macro, else the current file's.
   const std::string *name_space = active_files.empty() ? nullptr : &active_files.back().name_space;
+  macro_argument_view view;
+  if (macro_depth > 0 && get_macro_argument(0, &view) == SUCCEEDED && view.macro_name != nullptr) {
+    const macro_record *running = find_macro_by_name(view.macro_name);
+    name_space = running != nullptr ? &running->file_namespace : nullptr;
+  }
   if (name_space == nullptr || name_space->empty()) {
     result->assign(name);
     return SUCCEEDED;

@@ -32,7 +32,7 @@ class BuiltinFunctions : public DirectiveTest {
     free_data_stream_parser();
     free_user_functions();
     free_stacks();
-    macros_first = nullptr;
+    free_macro_records();
     condition_mode = 0;
     in_function_body = 0;
     can_calculate_now = 1;
@@ -87,10 +87,10 @@ TEST_F(BuiltinFunctions, ASubstitutionBufferIsReadByTheFunctionReaders) {
 }
 
 TEST_F(BuiltinFunctions, TheLatestLabelIsALabelOrNothing) {
-  latest_label_name[0] = 0;
+  latest_label[0] = 0;
   ASSERT_EQ(calculate("get(\"label.latest\")"), CALC_RESULT_STRING);
   EXPECT_STREQ(label_text, "");
-  std::strcpy(latest_label_name, "start");
+  std::strcpy(latest_label, "start");
   ASSERT_EQ(calculate("get(\"LABEL.LATEST\")"), CALC_RESULT_LABEL);
   EXPECT_STREQ(label_text, "start");
   ASSERT_EQ(calculate("get(\"label.latest\")+1"), NUMBER_STACK);
@@ -101,7 +101,7 @@ TEST_F(BuiltinFunctions, TheLatestLabelIsALabelOrNothing) {
   ASSERT_EQ(add_a_new_definition("start", nullptr, DEFINITION_KIND_VALUE, 0, 9), SUCCEEDED);
   ASSERT_EQ(calculate("get(\"label.latest\")"), SUCCEEDED);
   EXPECT_EQ(number_value, 9);
-  latest_label_name[0] = 0;
+  latest_label[0] = 0;
 }
 
 TEST_F(BuiltinFunctions, ConditionsAskTheLabelMapForBankSlotAndBase) {
@@ -150,13 +150,7 @@ TEST_F(BuiltinFunctions, FunctionBodiesKeepStateQueries) {
 }
 
 TEST_F(BuiltinFunctions, DefinedMacroLooksUnderTheNamespaceThenAsWritten) {
-  static macro_record plain, dotted, spaced;
-  plain.name = "mac";
-  dotted.name = "lib.mac";
-  spaced.name = "ns.local";
-  plain.next = &dotted;
-  dotted.next = &spaced;
-  macros_first = &plain;
+  ASSERT_EQ(run(".MACRO mac\n.ENDM\n.MACRO lib.mac\n.ENDM\n.MACRO ns.local\n.ENDM\n"), SUCCEEDED) << messages;
   struct lookup {
     const char *name_space;
     const char *expression;
