@@ -158,6 +158,10 @@ int keyword_on_this_line(const char *word) { return !at_end_of_line() && compare
 int directive_define() {
   if (read_definition_name() == FAILED)
     return FAILED;
+  int function_form = 0;
+  int defined = define_function_form(definition_name, &function_form);
+  if (function_form)
+    return defined;
   return define_name_from_source(definition_mode::define);
 }
 

@@ -119,6 +119,13 @@ int directive_stringmaptable(int mode);
 int directive_stringmap(int mode);
 void free_string_maps();
 
+// User functions.
+int directive_function(int mode);     // .FUNCTION
+int directive_delfunction(int mode);  // .DELFUNCTION
+// The .DEFINE name(...) form: *handled is 1 when the directive is .DEFINE and
+// a "(" stands right after the name, which then defines a user function.
+int define_function_form(const char *name, int *handled);
+
 int directive_not_yet_supported(int mode);
 void free_directive_table();
 

@@ -99,7 +99,7 @@ const directive_row rows[] = {
     {"SHIFT", directive_shift, 0},
     {"INVOKE", directive_invoke, 0},
     {"DELMACRO", directive_delmacro, 0},
-    {"DELFUNCTION", later, 0},
+    {"DELFUNCTION", directive_delfunction, 0},
     // conditionals: dispatch_conditional_directive takes them first
     {"IF", directive_conditional, 0},
     {"IFDEF", directive_conditional, 0},
@@ -171,7 +171,7 @@ const directive_row rows[] = {
     {"IND", later, INCLUDE_MODE_SKIP},
     {"INCBIN", later, 0},
     // user functions
-    {"FUNCTION", later, 0},
+    {"FUNCTION", directive_function, 0},
 };
 
 // Built on first use; one hash and a short chain walk per "."-token.
