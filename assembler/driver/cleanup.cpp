@@ -75,6 +75,7 @@ void exit_cleanup() {
 
   free_source_tables();
   free_definitions();
+  free_label_sizes();
   free_stacks();
   free_data_stream_parser();
   free_options();
