@@ -226,7 +226,7 @@ unknown_reference *new_unknown_reference(int kind, std::string name) {
 definition *referenced_definition(const std::string &name) {
   definition *def = find_definition(name.c_str());
   if (def != nullptr && def->kind == DEFINITION_KIND_STACK) {
-    stack *s = stack_get(static_cast<int32_t>(def->value), 0);
+    stack *s = stack_get(double_to_int32(def->value), 0);
     double result = 0;
     if (s != nullptr && resolve_items(s->stack_items, s->item_count) == 1 &&
         compute_stack(s, s->item_count, &result) == SUCCEEDED) {

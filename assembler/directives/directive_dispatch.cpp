@@ -4,6 +4,7 @@
 
 #include "directive_handlers.h"
 #include "directives.h"
+#include "driver.h"
 #include "lexer.h"
 #include "phase1.h"
 #include "source.h"
@@ -55,42 +56,31 @@ int directive_asm(int) { return SUCCEEDED; }
 
 // Skips everything up to the matching .ASM (nested pairs counted), or up to
 // the end of the current file, whose end marker is then read as usual.
-// Nothing in between is assembled, expanded or substituted.
+// Nothing in between is assembled, expanded or substituted; quoted strings
+// are passed over unread.
 int directive_endasm(int) {
-  const int32_t saved_substitution = token_substitution_enabled;
-  const int32_t saved_macro_depth = macro_depth;
-  token_substitution_enabled = 0;
-  macro_depth = 0;
-  int result = SUCCEEDED;
   int depth = 1;
   while (depth > 0) {
-    skip_blanks_and_line_breaks();
-    while (source_cursor < source_size && source_text[source_cursor] == ',')
-      source_cursor++;
-    const int32_t token_start = source_cursor;
-    const int read = get_next_token();
-    if (read == FAILED) {
-      result = FAILED;
-      break;
+    int32_t start = 0, length = 0;
+    const int read = next_skipped_dot_token(&start, &length);
+    if (read == FAILED)
+      return FAILED;
+    if (read == SKIP_END_OF_TEXT) {
+      // The loader ends every text with an end marker; only a damaged text
+      // gets here.
+      report_error(error_type::DIRECTIVE_ERROR, ".ENDASM must end to .ASM.\n");
+      return FAILED;
     }
-    if (read == TOKEN_STRING)
-      continue;
-    // The loader ends every text with an end marker; this only keeps a
-    // damaged text from being read for ever.
-    if (token_length == 0 && source_cursor >= source_size)
-      break;
-    if (std::strcmp(token_buffer, ".E") == 0) {
-      source_cursor = token_start;
+    if (length == 2 && source_text[start + 1] == 'E') {
+      source_cursor = start;
       if (include_isolation_level > 0)
         include_isolation_level--;
-      break;
+      return SUCCEEDED;
     }
-    if (compare_ignoring_case(token_buffer, ".ASM") == 0)
+    if (skipped_token_is(start, length, "ASM"))
       depth--;
-    else if (compare_ignoring_case(token_buffer, ".ENDASM") == 0)
+    else if (skipped_token_is(start, length, "ENDASM"))
       depth++;
   }
-  token_substitution_enabled = saved_substitution;
-  macro_depth = saved_macro_depth;
-  return result;
+  return SUCCEEDED;
 }

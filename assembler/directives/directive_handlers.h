@@ -11,6 +11,9 @@ int directive_m(int mode);
 int directive_e(int mode);
 int directive_changefile(int mode);
 
+// Every conditional name: the conditional directives, as the dispatcher runs them.
+int directive_conditional(int mode);
+
 // Memory map, banks and origins.
 int directive_memorymap(int mode);
 int directive_rombankmap(int mode);
@@ -55,6 +58,19 @@ int directive_dbsin(int mode);    // .DBSIN, .DWSIN, .DBCOS, .DWCOS
 int directive_struct(int mode);   // .STRUCT
 int directive_enum(int mode);     // .ENUM
 int directive_dstruct(int mode);  // .DSTRUCT
+
+// Macros and repetitions.
+int directive_macro(int mode);          // .MACRO
+int directive_endm(int mode);           // .ENDM
+int directive_shift(int mode);          // .SHIFT
+int directive_invoke(int mode);         // .INVOKE
+int directive_delmacro(int mode);       // .DELMACRO
+int directive_filter_macro(int mode);   // .DBM, .DWM, .DLM, .DDM, .FILTER
+int directive_rept(int mode);           // .REPT, .REPEAT (mode 0), .WHILE (mode 1)
+int directive_endr(int mode);           // .ENDR (mode 0), .CONTINUE (mode 1)
+int directive_break(int mode);          // .BREAK
+void shift_macro_positions(int32_t position, int32_t delta);
+void shift_repetition_positions(int32_t position, int32_t delta);
 
 // The rows of directives whose handlers are not built yet.
 // Blocks, symbols, breakpoints and seeding.

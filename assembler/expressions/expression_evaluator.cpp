@@ -28,9 +28,12 @@ stack_item *delta_first_item = nullptr;
 const char *const macro_argument_kind_names[] = {"ARG_IMMEDIATE", "ARG_NUMBER", "ARG_LABEL", "ARG_STRING",
                                                  "ARG_PENDING_CALCULATION"};
 
+// Only an operator's value is a code: any other item may hold any number.
 bool is_comparison(const stack_item &item) {
-  int code = static_cast<int>(item.value);
-  return item.type == ITEM_KIND_OPERATOR && code >= OP_LESS && code <= OP_GREATER_OR_EQUAL;
+  if (item.type != ITEM_KIND_OPERATOR)
+    return false;
+  const int32_t code = double_to_int32(item.value);
+  return code >= OP_LESS && code <= OP_GREATER_OR_EQUAL;
 }
 
 void make_value(stack_item *item, double value) {
@@ -232,7 +235,7 @@ int resolve_macro_reference(stack_item *item, bool *unknown, bool *handled) {
     case NUMBER_STACK:
       item->type = ITEM_KIND_STACK;
       item->value = view.value;
-      last_stack_id = static_cast<int32_t>(view.value);
+      last_stack_id = double_to_int32(view.value);
       break;
     default:
       make_value(item, view.value);
@@ -314,7 +317,7 @@ int resolve_label_item(stack_item *item, stack_item *items, int count, bool *unk
 }
 
 int resolve_stack_item(stack_item *item) {
-  stack *s = stack_get(static_cast<int32_t>(item->value), 1);
+  stack *s = stack_get(double_to_int32(item->value), 1);
   if (s == nullptr)
     return FAILED;
   double result = s->result;

@@ -1186,7 +1186,7 @@ int short_form(parse_state &st, int32_t *value) {
     if (st.mode != 0 || first.type == ITEM_KIND_STATE_QUERY)
       return 0;
     if (first.type == ITEM_KIND_STACK && first.sign == 0) {
-      last_stack_id = static_cast<int32_t>(first.value);
+      last_stack_id = double_to_int32(first.value);
       return NUMBER_STACK;
     }
     if (first.type == ITEM_KIND_LABEL && first.sign == 0 && st.label_from_builtin == 0)

@@ -155,7 +155,7 @@ bool holds_label_within(const stack *s, int depth) {
     if (item.type == ITEM_KIND_LABEL)
       return true;
     if (item.type == ITEM_KIND_STACK &&
-        holds_label_within(stack_get(static_cast<int32_t>(item.value), 0), depth + 1))
+        holds_label_within(stack_get(double_to_int32(item.value), 0), depth + 1))
       return true;
   }
   return false;
@@ -231,7 +231,7 @@ int stacks_reorder() {
       stack_item &item = s->stack_items[k];
       if (item.type != ITEM_KIND_STACK)
         continue;
-      stack *target = stack_get(static_cast<int32_t>(item.value), 0);
+      stack *target = stack_get(double_to_int32(item.value), 0);
       if (target != nullptr)
         item.value = target->new_id;
     }
@@ -243,7 +243,7 @@ int stacks_reorder() {
       definition *def = static_cast<definition *>(value);
       if (def->kind != DEFINITION_KIND_STACK)
         continue;
-      stack *target = stack_get(static_cast<int32_t>(def->value), 0);
+      stack *target = stack_get(double_to_int32(def->value), 0);
       if (target != nullptr)
         def->value = target->new_id;
     }

@@ -155,23 +155,56 @@ extern placement_link *placement_links;
 section_record *find_section_by_id(int32_t id);
 
 // --- Conditional assembly -------------------------------------------------------------
-// Depth of the .IF stack (0 .. 255); phase 2 reports a depth left open.
+// Depth of the .IF stack (0 .. 255); phase 2 reports a depth left open, and
+// repetitions put it back to where it stood when they began.
 extern int32_t if_depth;
+// Skips the rest of a false branch up to its .ELSE, .ELIF or .ENDIF (nesting
+// counted); name is the directive as written, for the message.
+int skip_to_next_branch(const char *name);
+// The .IF stack emptied (start of a run, the directives' clean-up).
+void reset_conditionals();
+
+// The reader of skipped text (false branches, .ENDASM): the next token that
+// begins with a dot, split as get_next_token would split the text but with
+// nothing copied, expanded, substituted or looked up; quoted strings are
+// passed over. SUCCEEDED with the token at source_text[*start] (*length
+// characters, the cursor after it), SKIP_END_OF_TEXT at the end of the text,
+// or FAILED after the token reader's message for an unterminated string.
+// Line breaks are counted on the way.
+inline constexpr int SKIP_END_OF_TEXT = 2;
+int next_skipped_dot_token(int32_t *start, int32_t *length);
+// Whether such a token is "." and the upper-case name, ignoring letter case.
+bool skipped_token_is(int32_t start, int32_t length, const char *upper_name);
 
 // --- Macros ------------------------------------------------------------------------------
 // One per .MACRO, in definition order; phases 3 and 4 find them by id for
 // the label contexts of the "i"/"I" stream commands.
 struct macro_record {
   std::string name;
+  std::string isolation_namespace;  // the file's namespace when defined inside an isolated include
+  std::string file_namespace;       // the defining file's namespace (empty for none)
   int32_t id = 0;
   int32_t file_id = 0;
-  int32_t isolate_local = 0;    // ISOLATED or ISOLATELOCAL
-  int32_t isolate_unnamed = 0;  // ISOLATED or ISOLATEUNNAMED
-  int32_t child_labels = 0;     // CHILDLABELS
+  std::vector<std::string> argument_names;
+  int32_t body_start = 0;        // source_cursor just after the header line's options
+  int32_t body_line = 0;         // line number at the body start
+  int32_t invocation_count = 0;  // calls so far; "\@" reads it minus 1
+  int32_t isolate_local = 0;     // ISOLATED or ISOLATELOCAL
+  int32_t isolate_unnamed = 0;   // ISOLATED or ISOLATEUNNAMED
+  int32_t child_labels = 0;      // CHILDLABELS
   macro_record *next = nullptr;
 };
+// Every macro that can be called, in definition order. A deleted macro
+// leaves this list but stays findable by id: the stream may name it.
 extern macro_record *macros_first;
 macro_record *find_macro_by_id(int32_t id);
+// The macro of exactly that name, or null.
+macro_record *find_macro_by_name(const char *name);
+// An include spliced delta bytes in at position: the macro bodies and the
+// running repetitions at or after it move.
+void shift_macro_and_repetition_positions(int32_t position, int32_t delta);
+void free_macro_records();
+void free_repetitions();
 
 // --- Blocks ----------------------------------------------------------------------------
 // One per .BLOCK, newest first; the "g%d " stream command names the id.

@@ -32,18 +32,9 @@ static constexpr char TOO_LONG_STRING[] =
     "The string is too long (max %d characters allowed). Please adjust MAX_NAME_LENGTH in shared.h and recompile "
     "ZEB.\n";
 
-// Truncates toward zero and keeps the low 32 bits, so that out-of-range
-// values wrap like 32-bit patterns instead of being undefined.
-static int32_t truncate_to_int32(double value) {
-  if (!std::isfinite(value)) return 0;
-  double wrapped = std::fmod(std::trunc(value), 4294967296.0);
-  if (wrapped < 0) wrapped += 4294967296.0;
-  return static_cast<int32_t>(static_cast<uint32_t>(wrapped));
-}
-
 static void set_number(double value) {
   number_double = value;
-  number_value = truncate_to_int32(value);
+  number_value = double_to_int32(value);
 }
 
 static void deduce_size_hint() {
@@ -112,7 +103,7 @@ int definition_to_result(const definition *def) {
       string_size = def->text_length;
       return NUMBER_STRING;
     case DEFINITION_KIND_STACK:
-      if (stack_create_stack_stack(static_cast<int32_t>(def->value)) == FAILED) return FAILED;
+      if (stack_create_stack_stack(double_to_int32(def->value)) == FAILED) return FAILED;
       return NUMBER_STACK;
     case DEFINITION_KIND_LABEL:
       copy_to_label_text(def->text, def->text_length);
@@ -466,7 +457,7 @@ static int macro_argument_result(const macro_argument_view &argument) {
       result = NUMBER_STRING;
       break;
     case NUMBER_STACK:
-      last_stack_id = static_cast<int32_t>(argument.value);
+      last_stack_id = double_to_int32(argument.value);
       result = NUMBER_STACK;
       break;
     default:
@@ -657,7 +648,7 @@ static int read_name(bool ampersand) {
       return whole_kind;
     }
     if (whole_kind == NUMBER_STACK) {
-      last_stack_id = static_cast<int32_t>(whole_value);
+      last_stack_id = double_to_int32(whole_value);
       return NUMBER_STACK;
     }
     length = static_cast<int32_t>(strlen(label_text));

@@ -1,0 +1,10 @@
+        .MEMORYMAP
+        SLOTSIZE $100
+        DEFAULTSLOT 0
+        SLOT 0 $0000
+        .ENDME
+        .ROMBANKSIZE $100
+        .ROMBANKS 1
+        .IF 0
+        .ELIF 0
+        .DB 1

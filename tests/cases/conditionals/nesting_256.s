@@ -1,0 +1,520 @@
+; the 256th open level is refused
+        .MEMORYMAP
+        SLOTSIZE $100
+        DEFAULTSLOT 0
+        SLOT 0 $0000
+        .ENDME
+        .ROMBANKSIZE $100
+        .ROMBANKS 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .IF 1
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF
+        .ENDIF

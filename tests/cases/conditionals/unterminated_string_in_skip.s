@@ -1,0 +1,11 @@
+; a skipped branch is not parsed, but its strings must end on their line
+        .MEMORYMAP
+        SLOTSIZE $100
+        DEFAULTSLOT 0
+        SLOT 0 $0000
+        .ENDME
+        .ROMBANKSIZE $100
+        .ROMBANKS 1
+        .IF 0
+        .DB "open
+        .ENDIF
