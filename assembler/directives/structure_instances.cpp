@@ -443,6 +443,11 @@ int directive_dstruct(int) {
       return FAILED;
   }
   const int32_t padding = size > s->size ? size - s->size : 0;
+  // The instance's labels are labels like any other.
+  if (labels && output_kind == OUTPUT_KIND_LIBRARY && !section_open) {
+    report_error(error_type::LOGIC_ERROR, "All labels must be inside sections when compiling a library.\n");
+    return FAILED;
+  }
   if (labels && !instance.empty()) {
     write_label(instance);
     if (define_member_size(instance, size >= 0 ? size : s->size, 0, 0) == FAILED)

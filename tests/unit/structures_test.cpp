@@ -89,6 +89,27 @@ TEST_F(StructuresTest, MinusSLeavesNoSizes) {
   EXPECT_EQ(value_of("pt.y"), 1);
 }
 
+// "_sizeof_" and "_paddingof_" names may have MAX_NAME_LENGTH characters,
+// not one more; the check comes before the name is put together.
+TEST_F(StructuresTest, SizeNamesStopAtTheNameLimit) {
+  const std::string fits(MAX_NAME_LENGTH - 8, 'a');
+  const std::string too_long(MAX_NAME_LENGTH - 7, 'b');
+  captured_stream errors(2);
+  EXPECT_EQ(define_member_size(fits, 3, 0, 0), SUCCEEDED);
+  EXPECT_EQ(value_of(("_sizeof_" + fits).c_str()), 3);
+  EXPECT_EQ(define_member_size(too_long, 3, 0, 0), FAILED);
+  EXPECT_EQ(define_label_sizeof(too_long, 3), FAILED);
+  EXPECT_TRUE(label_sizeof_list.empty());
+  EXPECT_EQ(define_padding_size(std::string(MAX_NAME_LENGTH - 11, 'c'), 2, 0), SUCCEEDED);
+  EXPECT_EQ(define_padding_size(std::string(MAX_NAME_LENGTH - 10, 'd'), 2, 0), FAILED);
+  const std::string text = errors.text();
+  EXPECT_NE(text.find("The label \"_sizeof_" + too_long + "\" is too long. Max label length is 2047 bytes.\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\"_paddingof_" + std::string(MAX_NAME_LENGTH - 10, 'd') + "\" is too long"), std::string::npos);
+  EXPECT_EQ(define_label_sizeof(".", 1), SUCCEEDED);
+  EXPECT_TRUE(label_sizeof_list.empty());
+}
+
 TEST_F(StructuresTest, InstanceStreams) {
   struct stream_case {
     const char *text;
