@@ -4,6 +4,7 @@
 
 void free_directive_state() {
   free_sections();
+  free_structures();
   free_blocks();
   free_arrays();
   free_assertions();

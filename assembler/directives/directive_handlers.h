@@ -53,6 +53,12 @@ int directive_asc(int mode);      // .ASC, .ASCSTR
 int directive_dbrnd(int mode);    // .DBRND, .DWRND
 int directive_dbsin(int mode);    // .DBSIN, .DWSIN, .DBCOS, .DWCOS
 
+// Structures, enumerations and structure instances. .STRUCT and .ENUM read
+// their bodies up to .ENDST and .ENDE.
+int directive_struct(int mode);   // .STRUCT
+int directive_enum(int mode);     // .ENUM
+int directive_dstruct(int mode);  // .DSTRUCT
+
 // Macros and repetitions.
 int directive_macro(int mode);          // .MACRO
 int directive_endm(int mode);           // .ENDM

@@ -84,9 +84,9 @@ const directive_row rows[] = {
     {"DBCOS", directive_dbsin, 0},
     {"DWCOS", directive_dbsin, 0},
     // structures, enumerations and structure instances
-    {"STRUCT", later, 0},
-    {"ENUM", later, 0},
-    {"DSTRUCT", later, 0},
+    {"STRUCT", directive_struct, 0},
+    {"ENUM", directive_enum, 0},
+    {"DSTRUCT", directive_dstruct, 0},
     // macros and repetitions
     {"MACRO", directive_macro, 0},
     {"ENDM", directive_endm, 0},
