@@ -8,4 +8,6 @@ void free_directive_state() {
   free_namespaces();
   free_memory_map();
   free_directive_table();
+  free_macro_records();
+  free_repetitions();
 }

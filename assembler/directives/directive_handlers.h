@@ -58,6 +58,19 @@ int directive_incdir(int mode);   // .INCDIR
 int directive_include(int mode);  // .INCLUDE, .INC, .INDLUDE, .IND
 int directive_incbin(int mode);   // .INCBIN
 
+// Macros and repetitions.
+int directive_macro(int mode);          // .MACRO
+int directive_endm(int mode);           // .ENDM
+int directive_shift(int mode);          // .SHIFT
+int directive_invoke(int mode);         // .INVOKE
+int directive_delmacro(int mode);       // .DELMACRO
+int directive_filter_macro(int mode);   // .DBM, .DWM, .DLM, .DDM, .FILTER
+int directive_rept(int mode);           // .REPT, .REPEAT (mode 0), .WHILE (mode 1)
+int directive_endr(int mode);           // .ENDR (mode 0), .CONTINUE (mode 1)
+int directive_break(int mode);          // .BREAK
+void shift_macro_positions(int32_t position, int32_t delta);
+void shift_repetition_positions(int32_t position, int32_t delta);
+
 // The rows of directives whose handlers are not built yet.
 // Blocks, symbols, breakpoints and seeding.
 int directive_block(int mode);       // .BLOCK

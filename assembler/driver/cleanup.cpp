@@ -73,6 +73,7 @@ void exit_cleanup() {
     remove(name.c_str());
   tmp_file_names.clear();
 
+  free_macro_runtime();
   free_source_tables();
   free_definitions();
   free_stacks();

@@ -163,15 +163,30 @@ extern int32_t if_depth;
 // the label contexts of the "i"/"I" stream commands.
 struct macro_record {
   std::string name;
+  std::string isolation_namespace;  // the file's namespace when defined inside an isolated include
+  std::string file_namespace;       // the defining file's namespace (empty for none)
   int32_t id = 0;
   int32_t file_id = 0;
-  int32_t isolate_local = 0;    // ISOLATED or ISOLATELOCAL
-  int32_t isolate_unnamed = 0;  // ISOLATED or ISOLATEUNNAMED
-  int32_t child_labels = 0;     // CHILDLABELS
+  std::vector<std::string> argument_names;
+  int32_t body_start = 0;        // source_cursor just after the header line's options
+  int32_t body_line = 0;         // line number at the body start
+  int32_t invocation_count = 0;  // calls so far; "\@" reads it minus 1
+  int32_t isolate_local = 0;     // ISOLATED or ISOLATELOCAL
+  int32_t isolate_unnamed = 0;   // ISOLATED or ISOLATEUNNAMED
+  int32_t child_labels = 0;      // CHILDLABELS
   macro_record *next = nullptr;
 };
+// Every macro that can be called, in definition order. A deleted macro
+// leaves this list but stays findable by id: the stream may name it.
 extern macro_record *macros_first;
 macro_record *find_macro_by_id(int32_t id);
+// The macro of exactly that name, or null.
+macro_record *find_macro_by_name(const char *name);
+// An include spliced delta bytes in at position: the macro bodies and the
+// running repetitions at or after it move.
+void shift_macro_and_repetition_positions(int32_t position, int32_t delta);
+void free_macro_records();
+void free_repetitions();
 
 // --- Blocks ----------------------------------------------------------------------------
 // One per .BLOCK, newest first; the "g%d " stream command names the id.

@@ -80,6 +80,64 @@ extern int32_t macro_depth;
 // macro call and repetition whose saved positions lie at or after it moves.
 void shift_running_positions(int32_t position, int32_t delta);
 
+// --- Macro runtime --------------------------------------------------------------
+struct macro_record;
+struct macro_argument_view;
+// Call kinds of a running macro.
+inline constexpr int MACRO_CALL_PLAIN = 0;
+inline constexpr int MACRO_CALL_DBM = 1;
+inline constexpr int MACRO_CALL_DWM = 2;
+inline constexpr int MACRO_CALL_DLM = 3;
+inline constexpr int MACRO_CALL_DDM = 4;
+inline constexpr int MACRO_CALL_INCBIN = 5;
+inline constexpr int MACRO_CALL_FILTER = 6;
+// Nested calls stop here with a message (a macro calling itself for ever).
+inline constexpr int MAX_MACRO_DEPTH = 16384;
+// The macro of that name: with with_namespace first "namespace.name" (the
+// running macro's namespace, else the current file's), then the plain name.
+// SUCCEEDED with *macro null when there is none; FAILED after a message.
+int find_macro(const char *name, int with_namespace, macro_record **macro);
+// The innermost running macro, or null outside macros.
+const macro_record *running_macro();
+// 1 when the macro is one of the running calls.
+int macro_is_running(const macro_record *macro);
+// A call from the line loop or .INVOKE: the arguments follow at the cursor
+// (in parentheses when a "(" stands directly there).
+int call_macro(macro_record *macro);
+// .ENDM of the running call: back to the call site, the next data item of a
+// filter call.
+int end_macro_call();
+// .SHIFT: the first argument goes, the rest move down and are bound again.
+int shift_macro_arguments();
+// The filter drivers: the next data item of .DBM/.DWM/.DLM/.DDM/.FILTER
+// (directive_name as written, for messages), or the next chunk of an
+// .INCBIN FILTER; the macro runs once per item.
+struct incbin_filter_data {
+  const uint8_t *bytes = nullptr;  // the file's data
+  int32_t position = 0;            // next byte to take
+  int32_t remaining = 0;           // bytes still to take
+  int32_t filter_size = 1;         // 1 .. 4 bytes per chunk
+  int32_t swap = 0;
+  int32_t index = 0;               // running chunk index
+};
+int run_filter_macro(macro_record *macro, int call_kind, const char *directive_name, int first);
+// Takes over data (a heap record made with new); frees it when the bytes end.
+int run_incbin_filter(macro_record *macro, incbin_filter_data *data, int first);
+// "_out" (or "_OUT") written with width 1 .. 4 bytes.
+int write_filter_output(const char *directive_name, int width);
+// The line loop: before every token inside a macro, the line's string
+// arguments are written into the text; after the token the text is put back.
+int run_macro_replacements();
+void restore_replaced_line();
+// The same view as get_macro_argument, of the invocation depth levels out
+// from the innermost (0 innermost); FAILED when there is none.
+int get_macro_argument_at(int32_t depth, int32_t number, macro_argument_view *view);
+void free_macro_runtime();
+// The call stack of error traces: an entry for the current position (with
+// the running macro's name), and its removal.
+int call_stack_push();
+int call_stack_item_pop();
+
 // --- Label sizes --------------------------------------------------------------
 // The size of a named RAM section field, for the linker.
 struct label_sizeof_record {

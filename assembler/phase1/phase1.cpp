@@ -45,8 +45,8 @@ int32_t current_line() {
   return line;
 }
 
-// No macro exists until the macro directives are built, so a call is never found.
-bool macro_exists(const char *) { return false; }
+// The macro that the token names (the current namespace first), or null.
+int find_called_macro(const char *name, macro_record **macro) { return find_macro(name, 1, macro); }
 
 int define_label(const char *label, bool had_colon) {
   if (output_kind == OUTPUT_KIND_LIBRARY && !section_open) {
@@ -98,11 +98,15 @@ int resolve_unrecognised() {
   char *cut = std::strpbrk(token_buffer, ":=");
 
   if (cut == nullptr) {
-    bool macro = macro_exists(token_buffer);
-    if (!at_line_start || macro) {
+    macro_record *macro = nullptr;
+    if (find_called_macro(token_buffer, &macro) == FAILED)
+      return FAILED;
+    if (!at_line_start || macro != nullptr) {
       if (compare_next_symbol("="))
         return assign();
-      return cannot_process(token_buffer);
+      if (macro == nullptr)
+        return cannot_process(token_buffer);
+      return call_macro(macro);
     }
   }
 
@@ -165,8 +169,12 @@ int phase_1() {
   }
 
   while (true) {
+    if (macro_depth > 0 && run_macro_replacements() == FAILED)
+      return FAILED;
     token_start = skip_to_token(source_cursor);
     int result = get_next_token();
+    if (result != SUCCEEDED)
+      restore_replaced_line();
     if (result == FAILED)
       return FAILED;
     if (result == TOKEN_STRING) {
@@ -178,12 +186,15 @@ int phase_1() {
     // without one would otherwise read empty tokens for ever.
     if (token_length == 0 && source_cursor >= source_size)
       return FAILED;
-    if (token_length == 1 && token_buffer[0] == '\\')
+    if (token_length == 1 && token_buffer[0] == '\\') {
+      restore_replaced_line();
       continue;
+    }
 
     std::memcpy(token_as_read, token_buffer, static_cast<size_t>(token_length) + 1);
     result = classify_token();
     allow_label_address_lookup = 1;
+    restore_replaced_line();
 
     switch (result) {
       case SUCCEEDED:

@@ -86,7 +86,7 @@ TEST_F(DirectiveDispatchTest, NearMissesAreNoDirectives) {
 // Rows of directives built later answer at once, naming the directive as
 // the source wrote it.
 TEST_F(DirectiveDispatchTest, LaterDirectivesSayTheyAreNotSupportedYet) {
-  const char *const spellings[] = {".struct", ".Struct", ".STRUCT", ".ArrayDef", ".while", ".function"};
+  const char *const spellings[] = {".struct", ".Struct", ".STRUCT", ".ArrayDef", ".PrintT", ".function"};
   for (const char *spelling : spellings) {
     SCOPED_TRACE(spelling);
     EXPECT_EQ(run(std::string(spelling) + " 1, 2"), FAILED);
