@@ -1,6 +1,7 @@
 // .INCDIR, .INCLUDE (and its spellings) and .INCBIN: the directives that
 // bring other files into the assembly.
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "backend.h"
@@ -244,6 +245,7 @@ struct incbin_request {
   bool swap = false;
   std::string fsize_name;
   std::string freadsize_name;
+  macro_record *filter = nullptr;  // the macro that FILTER names
   int prefix = PREFIX_NONE;
 };
 
@@ -294,8 +296,18 @@ int read_incbin_option(incbin_request &request) {
     return read_plain_name(request.freadsize_name);
   }
   if (compare_next_symbol("FILTER")) {
-    // Filter macros run through the macro runtime, which is not built yet.
-    return refuse(error_type::INCBIN_FILE, "The .INCBIN option FILTER is not supported yet.\n");
+    skip_next_token();
+    std::string name;
+    if (read_plain_name(name) == FAILED)
+      return FAILED;
+    // Inside an isolated include the name read has its namespace already.
+    if (find_macro(name.c_str(), include_isolation_level == 0 ? 1 : 0, &request.filter) == FAILED)
+      return FAILED;
+    if (request.filter == nullptr) {
+      report_error(error_type::INCBIN_FILE, "No MACRO \"%s\" defined.\n", name.c_str());
+      return FAILED;
+    }
+    return SUCCEEDED;
   }
   request.prefix = compare_next_symbol("LATESTDIR") ? PREFIX_LATEST : PREFIX_RELATIVE;
   skip_next_token();
@@ -365,11 +377,19 @@ int directive_incbin(int) {
     return FAILED;
   }
   const int32_t length = static_cast<int32_t>(read_size);
-  // Phase 4 swaps byte pairs, so the length must be even whatever
-  // FILTERSIZE says (FILTERSIZE matters only to a filter macro).
-  if (request.swap && length % 2 != 0) {
+  // Phase 4 swaps byte pairs, so without a filter the length must be even
+  // whatever FILTERSIZE says; a filter swaps within each chunk.
+  const int32_t swap_unit = request.filter != nullptr ? request.filter_size : 1;
+  if (request.swap && swap_unit == 1 && length % 2 != 0) {
     report_error(error_type::INCBIN_FILE, "The read size of file \"%s\" is odd (%d). Cannot perform SWAP.\n", shown,
                  length);
+    return FAILED;
+  }
+  if (request.swap && swap_unit > 1 && length % swap_unit != 0) {
+    report_error(error_type::INCBIN_FILE,
+                 "Processing %d bytes at a time from file \"%s\" but it's not divisible by the FILTERSIZE %d. Cannot "
+                 "perform SWAP.\n",
+                 length, shown, swap_unit);
     return FAILED;
   }
   if (request.filter_size > 1 && length % request.filter_size != 0) {
@@ -380,6 +400,19 @@ int directive_incbin(int) {
   }
   if (define_size(request.freadsize_name, length) == FAILED)
     return FAILED;
+
+  if (request.filter != nullptr) {
+    // The macro runs once per chunk; the runtime frees the record.
+    incbin_filter_data *data = new (std::nothrow) incbin_filter_data;
+    if (data == nullptr)
+      return refuse(error_type::INCBIN_FILE, "Out of memory error while starting to filter the .INCBINed data.\n");
+    data->bytes = file.data.data();
+    data->position = request.skip;
+    data->remaining = length;
+    data->filter_size = request.filter_size;
+    data->swap = request.swap ? 1 : 0;
+    return run_incbin_filter(request.filter, data, 1);
+  }
 
   int32_t file_id = 0;
   int32_t line = 0;

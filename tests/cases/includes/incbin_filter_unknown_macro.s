@@ -1,4 +1,4 @@
-; FILTER needs the macro runtime
+; FILTER names a macro that does not exist
  .MEMORYMAP
  SLOTSIZE $1000
  DEFAULTSLOT 0
@@ -6,4 +6,4 @@
  .ENDME
  .ROMBANKSIZE $1000
  .ROMBANKS 1
- .INCBIN "ten.bin" FILTER m
+ .INCBIN "ten.bin" FILTER nothing
