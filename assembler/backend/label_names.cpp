@@ -99,6 +99,10 @@ int add_namespace(std::string *name, const std::string &name_space, int32_t file
   if ((*name)[0] == '_' || name->compare(0, 13, "SECTIONSTART_") == 0 ||
       name->compare(0, 11, "SECTIONEND_") == 0)
     return SUCCEEDED;
+  // Phase 1 qualified it already (a label of a macro with an isolation namespace).
+  if (name->size() > name_space.size() && name->compare(0, name_space.size(), name_space) == 0 &&
+      (*name)[name_space.size()] == '.')
+    return SUCCEEDED;
   std::string result = name_space + "." + *name;
   if (result.size() > static_cast<size_t>(MAX_NAME_LENGTH)) {
     console_print(0, "%s:%d: ADD_NAMESPACE: Label expands to \"%s\" which is %d characters too large.\n",

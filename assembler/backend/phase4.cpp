@@ -37,7 +37,6 @@ struct phase4_state {
   int32_t saved_base = 0;
   int32_t saved_pc = 0;
   std::string name_space;
-  label_entry *parents[10] = {};
   int32_t bits_used = 0;
   int32_t bits_byte = 0;
   int32_t swap_next = 0;      // "." seen: the next 16-bit reference is byte-swapped
@@ -177,7 +176,7 @@ unknown_reference *new_unknown_reference(int kind, std::string name) {
   if (add_label_context(&name, p4.file_id, p4.line) == FAILED)
     return nullptr;
   int was_child = 0;
-  if (mangle_label(&name, p4.parents, &was_child, p4.file_id, p4.line) == FAILED)
+  if (mangle_label(&name, current_label_context->parents, &was_child, p4.file_id, p4.line) == FAILED)
     return nullptr;
   unknown_reference *ref = new (std::nothrow) unknown_reference;
   if (ref == nullptr) {
@@ -441,7 +440,7 @@ int prepare_stack_names(stack *s) {
       continue;
     std::string name = item->string;
     int was_child = 0;
-    if (mangle_label(&name, p4.parents, &was_child, p4.file_id, p4.line) == FAILED ||
+    if (mangle_label(&name, current_label_context->parents, &was_child, p4.file_id, p4.line) == FAILED ||
         add_label_context(&name, p4.file_id, p4.line) == FAILED ||
         add_namespace_to_reference(&name) == FAILED)
       return FAILED;
@@ -820,17 +819,23 @@ label_entry *find_label_entry(const std::string &name) {
 }
 
 int handle_label(const stream_record &r) {
+  // Phase 3 gives anonymous labels no parent role and no namespace.
+  if (is_anonymous_label(r.name))
+    return SUCCEEDED;
   std::string name = r.name;
   int was_child = 0;
-  if (mangle_label(&name, p4.parents, &was_child, p4.file_id, p4.line) == FAILED)
+  if (mangle_label(&name, current_label_context->parents, &was_child, p4.file_id, p4.line) == FAILED)
     return FAILED;
   if (!was_child && !p4.name_space.empty() && (p4.section == nullptr || p4.section->name_space == nullptr) &&
       add_namespace(&name, p4.name_space, p4.file_id, p4.line) == FAILED)
     return FAILED;
+  // The parents of the innermost label context, as phase 3 keeps them: an
+  // isolating macro's body starts without any.
+  label_entry **parents = current_label_context->parents;
   int level = child_label_level(r.name);
-  for (int deeper = level + 1; deeper < 10; deeper++) p4.parents[deeper] = nullptr;
+  for (int deeper = level + 1; deeper < 10; deeper++) parents[deeper] = nullptr;
   if (level < 10)
-    p4.parents[level] = find_label_entry(name);
+    parents[level] = find_label_entry(name);
   return SUCCEEDED;
 }
 

@@ -1,5 +1,7 @@
 // The namespaces that .INCLUDE and .SECTION name.
 #include <new>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "directive_handlers.h"
@@ -8,6 +10,22 @@
 #include "hashmap.h"
 
 hash_map *namespaces_map = nullptr;  // namespace name -> its namespace_record; made at start-up
+
+namespace {
+
+// The namespaces .INCLUDE named; remember_known_namespace adds to it.
+std::unordered_set<std::string> known_namespaces;
+
+}  // namespace
+
+int remember_known_namespace(const char *name) {
+  known_namespaces.insert(name);
+  return SUCCEEDED;
+}
+
+int is_known_namespace(const char *name, size_t length) {
+  return !known_namespaces.empty() && known_namespaces.count(std::string(name, length)) > 0;
+}
 
 namespace_record *find_or_create_namespace(const char *name) {
   void *found = nullptr;
@@ -38,6 +56,7 @@ namespace_record *find_or_create_namespace(const char *name) {
 }
 
 void free_namespaces() {
+  known_namespaces.clear();
   if (namespaces_map == nullptr)
     return;
   // The map's keys are the records' names: collect first, free after.

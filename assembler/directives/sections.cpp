@@ -77,12 +77,8 @@ section_record *find_section_named(const std::string &name, const section_record
 }
 
 // Generated labels take no blanks: a quoted section name may have some.
-void write_section_label(const char *prefix, const section_record *s) {
-  std::string name = s->name;
-  for (char &c : name)
-    if (c == ' ')
-      c = '_';
-  stream_command_text_pair('L', prefix, name.c_str());
+int write_section_label(const char *prefix, const section_record *s) {
+  return write_named_label(prefix, s->name.c_str());
 }
 
 // A record refused before it joined the section list.
@@ -539,8 +535,8 @@ int directive_section(int) {
     s->slot = current_slot;
   section_open = 1;
   stream_command('S', s->id);
-  if (extra_builtins)
-    write_section_label("SECTIONSTART_", s);
+  if (extra_builtins && write_section_label("SECTIONSTART_", s) == FAILED)
+    return FAILED;
 
   if (org_given)
     s->origin = org_value;
@@ -582,8 +578,8 @@ int directive_ramsection(int) {
     return FAILED;
   }
   stream_command('S', s->id);
-  if (extra_builtins)
-    write_section_label("SECTIONSTART_", s);
+  if (extra_builtins && write_section_label("SECTIONSTART_", s) == FAILED)
+    return FAILED;
   if (find_section_named(s->name, nullptr) != nullptr) {
     report_error(error_type::DIRECTIVE_ERROR, "RAMSECTION \"%s\" was defined for the second time.\n",
                  s->name.c_str());
@@ -606,8 +602,8 @@ int directive_ramsection(int) {
 }
 
 int close_ramsection() {
-  if (extra_builtins && sections_last != nullptr)
-    write_section_label("SECTIONEND_", sections_last);
+  if (extra_builtins && sections_last != nullptr && write_section_label("SECTIONEND_", sections_last) == FAILED)
+    return FAILED;
   stream_command_bare('s');
   section_open = 0;
   ramsection_body_open = 0;
@@ -620,8 +616,8 @@ int directive_ends(int) {
     return refuse("There is no open section.\n");
   if (inside_dstruct)
     return refuse("You can't close a section inside .DSTRUCT.\n");
-  if (extra_builtins)
-    write_section_label("SECTIONEND_", sections_last);
+  if (extra_builtins && write_section_label("SECTIONEND_", sections_last) == FAILED)
+    return FAILED;
   section_open = 0;
   bankheader_open = 0;
   ramsection_body_open = 0;

@@ -22,6 +22,11 @@ int define_assignment();
 struct hash_map;
 // Known namespaces: name -> namespace_record (made at start-up).
 extern hash_map *namespaces_map;
+// The namespaces that .INCLUDE has named: a name "ns.x" whose ns is one of
+// them carries its namespace already. Kept until the exit clean-up.
+int remember_known_namespace(const char *name);
+// length: the characters of name that form the namespace.
+int is_known_namespace(const char *name, size_t length);
 
 // --- Memory map, banks and origins ------------------------------------------------
 struct slot_record {

@@ -55,21 +55,50 @@ inline constexpr int DEFINITION_TEXT_CAPACITY = 4099;
 int parse_definition_value(int32_t *value, char *text_buffer, int32_t *text_length, double *double_value,
                            int32_t *exported);
 
-// The most recent label without a leading "@" (entry 0 of the label stack);
-// phase 1 sets it for every top-level label definition.
-extern char latest_label_name[MAX_NAME_LENGTH + 1];
+// --- Label names: the label stack, child labels, namespaces ------------------
+// The label stack: entry 0 holds the most recent label without a leading "@",
+// entry k the most recent one with k leading "@", from its last "@" on.
+inline constexpr int LABEL_STACK_DEPTH = 256;
+extern char label_stack[LABEL_STACK_DEPTH][MAX_NAME_LENGTH + 1];
+// Entry 0 of the label stack: what "__label__" reads.
+extern char (&latest_label_name)[MAX_NAME_LENGTH + 1];
+// The number of leading "@" of the most recent label definition.
+extern int32_t label_level;
+// The full text of the most recent label definition.
+extern char latest_label[MAX_NAME_LENGTH + 1];
 // Replaces the name "__label__" (any letter case) by latest_label_name.
 void replace_label_placeholder(char *name);
+// Empties every entry (phase 1 calls it when it starts).
+void clear_label_stack();
+// Records a label definition (anonymous names leave the stack alone).
+int add_label_to_label_stack(const char *name);
+// A child-label reference ("@@x") as the full name the stack makes of it.
+int get_full_label(const char *name, char *result);
+// FAILED with a message for names of MAX_NAME_LENGTH + 1 characters or more.
+int check_label_length(const char *name);
+// "L<prefix><text> " with blanks of text turned into "_" (generated labels).
+int write_named_label(const char *prefix, const char *text);
 
-// --- Rules that the readers call but that are built elsewhere --------------
-// Macro-argument expansion: whole_kind and whole_value may be null.
-int expand_macro_arguments_nested(char *text, int *whole_kind, double *whole_value);
-// {...} substitution; length (may be null) is both the input and output length.
-int substitute_braces(int capacity, char *text, int32_t *length);
-// Namespaces and the macro-local child-label prefix.
+// While set, no namespace is added anywhere.
+extern int32_t namespacing_suppressed;
+// While set, names get the current namespace even outside isolated files.
+extern int32_t force_namespace;
 int labels_get_namespace();
 int add_namespace_to_a_label(char *name, int capacity, int use_file_namespace);
+// "namespace.name" in place; what names the caller in the message.
+int add_namespace_prefix(char *name, int capacity, const char *what, const char *name_space);
+// The same with the current file's namespace; no change when it has none.
+int add_file_namespace_prefix(char *name, int capacity, const char *what);
+// The CHILDLABELS rule of macro bodies: for_definition adds the namespace too.
 int apply_macro_local_prefix(int for_definition, char *name, int capacity);
+
+// --- Macro arguments and {...} substitution ------------------------------------
+// Macro-argument expansion: whole_kind and whole_value may be null.
+int expand_macro_arguments_nested(char *text, int *whole_kind, double *whole_value);
+int expand_macro_arguments(char *text, int *replacements, int *numbered_references, int *whole_kind,
+                           double *whole_value);
+// {...} substitution; length (may be null) is both the input and output length.
+int substitute_braces(int capacity, char *text, int32_t *length);
 
 // What the readers need of the innermost running macro invocation. Argument
 // fields are filled when number is 1 .. argument_count.
@@ -83,6 +112,19 @@ struct macro_argument_view {
   int32_t text_length = 0;
   int32_t is_immediate = 0;
   int32_t source_position = 0;    // where the argument's text starts in source_text
+  // Of the macro record and the invocation, for the label-name rules.
+  const char *isolation_namespace = nullptr;  // empty or null for none
+  int32_t child_labels = 0;                   // the macro was declared with CHILDLABELS
+  int32_t saved_label_level = 0;              // label_level at the call
 };
-// FAILED when no macro invocation is running.
+// FAILED when no macro invocation is running. Reads the invocation at
+// macro_depth - 1: lowering macro_depth for a while makes the enclosing
+// invocation the current one (the nested expansion does so).
 int get_macro_argument(int32_t number, macro_argument_view *view);
+// The expansion with the argument reader as a parameter (get_macro_argument
+// in the assembler).
+using macro_argument_reader = int (*)(int32_t number, macro_argument_view *view);
+int expand_macro_arguments_using(macro_argument_reader reader, char *text, int *replacements,
+                                 int *numbered_references, int *whole_kind, double *whole_value);
+int expand_macro_arguments_nested_using(macro_argument_reader reader, char *text, int *whole_kind,
+                                        double *whole_value);

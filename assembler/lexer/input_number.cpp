@@ -26,8 +26,6 @@ int32_t input_number_stop_at_sign = 0;             // set by .FSEEK around its p
 int32_t input_number_return_digits_as_string = 0;  // set by .HEX
 int32_t float_results_wanted = 0;                  // set by callers that take fractions
 
-char latest_label_name[MAX_NAME_LENGTH + 1];  // set by phase 1 for every top-level label
-
 static constexpr char TOO_LONG_STRING[] =
     "The string is too long (max %d characters allowed). Please adjust MAX_NAME_LENGTH in shared.h and recompile "
     "ZEB.\n";
@@ -80,14 +78,6 @@ int read_size_suffix() {
   size_hint_origin = 1;
   source_cursor += 2;
   return 1;
-}
-
-void replace_label_placeholder(char *name) {
-  if (compare_ignoring_case(name, "__label__") == 0) {
-    size_t length = strnlen(latest_label_name, MAX_NAME_LENGTH);
-    memcpy(name, latest_label_name, length);
-    name[length] = '\0';
-  }
 }
 
 static void copy_to_label_text(const char *text, int32_t length) {

@@ -33,6 +33,7 @@ struct invocation {
   int32_t return_file_id = 0;
   int32_t call_kind = MACRO_CALL_PLAIN;
   int32_t invocation_number = 0;
+  int32_t saved_label_level = 0;  // label_level at the call; CHILDLABELS bodies hang below it
   std::vector<macro_argument> arguments;  // the first argument_count are in use
   int32_t argument_count = 0;
   std::vector<definition *> shadowed;  // taken out of the table while the call runs
@@ -319,6 +320,7 @@ int start_macro(invocation *inv, int call_kind, int32_t nargs) {
   inv->invocation_number = macro->invocation_count;
   stream_command_int_text('i', macro->id, macro->name.c_str());
   inv->call_kind = call_kind;
+  inv->saved_label_level = label_level;
   inv->return_index = source_cursor;
   int32_t file_id = 0;
   int32_t line = 0;
@@ -406,6 +408,9 @@ int get_macro_argument_at(int32_t depth, int32_t number, macro_argument_view *vi
   view->macro_name = inv.macro->name.c_str();
   view->argument_count = inv.argument_count;
   view->invocation_number = inv.invocation_number;
+  view->isolation_namespace = inv.macro->isolation_namespace.c_str();
+  view->child_labels = inv.macro->child_labels;
+  view->saved_label_level = inv.saved_label_level;
   if (number >= 1 && number <= inv.argument_count) {
     const macro_argument &argument = inv.arguments[number - 1];
     view->kind = argument.kind;
@@ -483,6 +488,8 @@ int end_macro_call() {
   stream_command_int_text('I', macro->id, macro->name.c_str());
   if (unbind_arguments(inv) == FAILED)
     return FAILED;
+  if (macro->child_labels)
+    label_level = inv->saved_label_level;
 
   source_cursor = inv->return_index;
   if (source_cursor > 0 && source_text[source_cursor - 1] == '\n')

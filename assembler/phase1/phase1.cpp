@@ -66,8 +66,20 @@ int define_label(const char *label, bool had_colon) {
     report_error(error_type::ERROR, "Cannot process \"%s\". Syntax error?\n", label);
     return FAILED;
   }
+  // Inside a macro: the CHILDLABELS prefix, or the macro's isolation
+  // namespace. A file's namespace is the later phases' to add ("t" command).
+  char name[MAX_NAME_LENGTH + 1];
+  std::memcpy(name, label, std::strlen(label) + 1);
+  if (macro_depth > 0) {
+    if (apply_macro_local_prefix(1, name, sizeof(name)) == FAILED)
+      return FAILED;
+    if (labels_get_namespace() == 1 && add_namespace_to_a_label(name, sizeof(name), 0) == FAILED)
+      return FAILED;
+  }
+  if (add_label_to_label_stack(name) == FAILED)
+    return FAILED;
   stream_command('k', current_line());
-  stream_command_text('L', label);
+  stream_command_text('L', name);
   return SUCCEEDED;
 }
 
@@ -159,6 +171,7 @@ int phase_1() {
     slot.name.clear();
     slot.size = 0;
   }
+  clear_label_stack();
   source_cursor = 0;
   // The stream comes to well under twice the normalised text; room made now
   // spares the copies of repeated doubling (pages not written cost nothing).

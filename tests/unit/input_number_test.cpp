@@ -116,7 +116,7 @@ TEST_F(InputNumberTest, StringsLabelsAndTheEndOfTheLine) {
       {"R1,R2", NUMBER_LABEL, 0, 0, 0, 0, "R1", 2},
       {"x]", NUMBER_LABEL, 0, 0, 0, 0, "x", 1},
       {"x)", NUMBER_LABEL, 0, 0, 0, 0, "x", 1},
-      {"{a b}c d", NUMBER_LABEL, 0, 0, 0, 0, "{a b}c", 7},
+      {"{1 +2}c d", NUMBER_LABEL, 0, 0, 0, 0, "3c", 8},
       {"$", NUMBER_LABEL, 0, 0, 0, 0, "$", 1},
       {"", NUMBER_END_OF_LINE, 0, 0, 0, 0, "", 1},
       {"  ,", NUMBER_END_OF_LINE, 0, 0, 0, 0, "", 4},

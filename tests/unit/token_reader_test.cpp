@@ -24,7 +24,7 @@ TEST_F(TokenReaderTest, GetNextTokenSplitsTheTextAsSpecified) {
       {"ld.b,r1", SUCCEEDED, "ld.b", 4, 0, nullptr},
       {"foo(1)", SUCCEEDED, "foo", 3, 0, nullptr},
       {"(1) x", SUCCEEDED, "(1)", 3, 0, nullptr},
-      {"{a b}c d", SUCCEEDED, "{a b}c", 6, 0, nullptr},
+      {"{1 +2}c d", SUCCEEDED, "3c", 7, 0, nullptr},
       {"a}b", SUCCEEDED, "a", 1, 0, nullptr},
       {"==1", SUCCEEDED, "==", 2, 0, nullptr},
       {"!=x", SUCCEEDED, "!=", 2, 0, nullptr},
@@ -110,12 +110,12 @@ struct plain_case {
 TEST_F(TokenReaderTest, GetNextPlainStringReadsNameCharacters) {
   const plain_case cases[] = {
       {"  name rest", "name", 6, 0},
-      {"a.b:c@d\\e_f9{x y}g,z", "a.b:c@d\\e_f9{x y}g", 18, 0},
+      {"a.b:c@d\\e_f9{1 +2}g,z", "a.b:c@d\\e_f93g", 19, 0},
       {"na\"me\"x y", "namex", 7, 0},
       {"abc(1)", "abc", 3, 0},
       {"\xC3\xA9t\xC3\xA9 x", "\xC3\xA9t\xC3\xA9", 5, 0},
       {"\n\nname", "name", 6, 2},
-      {"{a\"b}c+", "{a\"b}c", 6, 0},
+      {"{\"b\"}c+", "bc", 6, 0},
       {"-x", "", 0, 0},
   };
   for (const plain_case &c : cases) {
@@ -184,7 +184,7 @@ TEST_F(TokenReaderTest, ReadLabelWordStopsAtDelimiters) {
       {"name(x)", SUCCEEDED, "name", 4},
       {"a)b", SUCCEEDED, "a", 1},
       {"a,b", SUCCEEDED, "a", 1},
-      {"a{b c}d e\nx", SUCCEEDED, "a{b c}d e", 9},
+      {"a{1 +2}d e\nx", SUCCEEDED, "a3d e", 10},
       {"  \nx", NUMBER_END_OF_LINE, "", 3},
   };
   for (const word_case &c : cases) {
