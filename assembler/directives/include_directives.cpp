@@ -91,9 +91,11 @@ int apply_directory_prefix(int prefix, std::string &name, int *use_name_as_is) {
 const char *const INCLUDE_OPTIONS[] = {"NAMESPACE", "ONCE", "ISOLATED", "LATESTDIR", "RELATIVEDIR", nullptr};
 
 // Where the "C" of the directive's own "INC" stands: the nearest "INC" (any
-// case) that ends at or before the cursor; -1 when there is none.
-int32_t find_directive_c() {
-  for (int32_t i = source_cursor - 3; i >= 0; i--) {
+// case) that ends at or before the end of the directive's token; -1 when
+// there is none within a token's length.
+int32_t find_directive_c(int32_t token_end) {
+  const int32_t lowest = token_end - static_cast<int32_t>(sizeof(token_buffer));
+  for (int32_t i = token_end - 3; i >= 0 && i >= lowest; i--) {
     char a = source_text[i];
     char b = source_text[i + 1];
     char c = source_text[i + 2];
@@ -187,7 +189,7 @@ int directive_incdir(int) {
 
 int directive_include(int mode) {
   const bool real = mode == INCLUDE_MODE_INCLUDE;
-  const int32_t directive_c = real ? find_directive_c() : -1;
+  const int32_t token_end = source_cursor;
 
   include_request request;
   if (read_include_name(request.name) == FAILED || read_include_options(request) == FAILED)
@@ -225,8 +227,11 @@ int directive_include(int mode) {
   shift_running_positions(position, inserted);
   // A second pass over this text (a repetition, a macro body) reads
   // ".INdLUDE" and includes nothing.
-  if (request.once && directive_c >= 0)
-    source_text[directive_c] = 'd';
+  if (request.once) {
+    const int32_t directive_c = find_directive_c(token_end);
+    if (directive_c >= 0)
+      source_text[directive_c] = 'd';
+  }
   return SUCCEEDED;
 }
 
