@@ -201,7 +201,8 @@ int directive_include(int mode) {
   int use_name_as_is = 0;
   if (apply_directory_prefix(request.prefix, request.name, &use_name_as_is) == FAILED)
     return FAILED;
-  if (request.namespace_given && find_or_create_namespace(request.name_space.c_str()) == nullptr) {
+  // "ns.x" names carry their namespace already once ns is known.
+  if (request.namespace_given && remember_known_namespace(request.name_space.c_str()) == FAILED) {
     report_error(error_type::DIRECTIVE_ERROR, "Out of memory while remembering namespace \"%s\".\n",
                  request.name_space.c_str());
     return FAILED;
