@@ -230,8 +230,8 @@ bool listed_in_library(int32_t kind) { return listed_in_bank(kind) || has_linker
 
 int library_report() {
   int64_t rom_total = 0;
-  for (int32_t size : bank_sizes)
-    rom_total += size;
+  for (const bank_run &run : bank_runs)
+    rom_total += static_cast<int64_t>(run.count) * run.size;
   int64_t rom_bytes = 0;
   int64_t ram_bytes = 0;
   bool any_ram = false;

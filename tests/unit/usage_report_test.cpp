@@ -13,8 +13,7 @@ namespace {
 struct UsageReport : ::testing::Test {
   section_record ram;
   void SetUp() override {
-    bank_sizes.clear();
-    bank_starts.clear();
+    set_bank_layout({});
     rom_usage.clear();
     slots[3] = slot_record{"", 0x100, 0};
     ram.name = "vars";
