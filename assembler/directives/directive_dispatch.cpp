@@ -79,10 +79,10 @@ int directive_endasm(int) {
     // damaged text from being read for ever.
     if (token_length == 0 && source_cursor >= source_size)
       break;
+    // The end marker is read again as usual, and it lowers the isolation
+    // level itself.
     if (std::strcmp(token_buffer, ".E") == 0) {
       source_cursor = token_start;
-      if (include_isolation_level > 0)
-        include_isolation_level--;
       break;
     }
     if (compare_ignoring_case(token_buffer, ".ASM") == 0)

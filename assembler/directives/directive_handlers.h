@@ -50,6 +50,14 @@ int directive_asc(int mode);      // .ASC, .ASCSTR
 int directive_dbrnd(int mode);    // .DBRND, .DWRND
 int directive_dbsin(int mode);    // .DBSIN, .DWSIN, .DBCOS, .DWCOS
 
+// Includes. The modes of .INCLUDE's rows: the directive itself, and what
+// ".INCLUDE ... ONCE" is rewritten to once it has been read (.INDLUDE, .IND).
+inline constexpr int INCLUDE_MODE_INCLUDE = 1;
+inline constexpr int INCLUDE_MODE_SKIP = 0;
+int directive_incdir(int mode);   // .INCDIR
+int directive_include(int mode);  // .INCLUDE, .INC, .INDLUDE, .IND
+int directive_incbin(int mode);   // .INCBIN
+
 // Macros and repetitions.
 int directive_macro(int mode);          // .MACRO
 int directive_endm(int mode);           // .ENDM

@@ -12,8 +12,6 @@
 namespace {
 
 // Modes of the rows that share a handler.
-constexpr int INCLUDE_MODE_INCLUDE = 1;
-constexpr int INCLUDE_MODE_SKIP = 0;  // what ".INCLUDE ... ONCE" of an included file is rewritten to
 constexpr int REPEAT_MODE_COUNT = 0;
 constexpr int REPEAT_MODE_CONDITION = 1;
 
@@ -165,12 +163,12 @@ const directive_row rows[] = {
     {"STRINGMAPTABLE", later, 0},
     {"STRINGMAP", later, 0},
     // includes
-    {"INCDIR", later, 0},
-    {"INCLUDE", later, INCLUDE_MODE_INCLUDE},
-    {"INC", later, INCLUDE_MODE_INCLUDE},
-    {"INDLUDE", later, INCLUDE_MODE_SKIP},
-    {"IND", later, INCLUDE_MODE_SKIP},
-    {"INCBIN", later, 0},
+    {"INCDIR", directive_incdir, 0},
+    {"INCLUDE", directive_include, INCLUDE_MODE_INCLUDE},
+    {"INC", directive_include, INCLUDE_MODE_INCLUDE},
+    {"INDLUDE", directive_include, INCLUDE_MODE_SKIP},
+    {"IND", directive_include, INCLUDE_MODE_SKIP},
+    {"INCBIN", directive_incbin, 0},
     // user functions
     {"FUNCTION", later, 0},
 };
