@@ -6,6 +6,7 @@
 - "-o FIFO": the object goes through the FIFO, which stays a FIFO.
 - "-o LINK" (a symbolic link, also one whose target does not exist yet):
   the file the link points to gets the object, the link stays a link.
+- "-M -MF FIFO" and "-M -MF LINK": the dependency rules go the same way.
 - A run killed by SIGTERM, SIGINT or SIGHUP while it waits (at a -p pause)
   leaves no temporary file behind and ends with the signal.
 Each check runs in a fresh directory with TMPDIR pointing into it.
@@ -106,6 +107,46 @@ def test_links(zeb, expected):
         check(os.listdir(tmp) == [], what + ": temporaries left")
 
 
+def test_dependency_targets(zeb):
+    rules = b"out.o: main.s\n"
+    work, tmp, env = fresh_dir()
+    fifo = os.path.join(work, "deps.d")
+    os.mkfifo(fifo)
+    received = []
+
+    def reader():
+        with open(fifo, "rb") as handle:
+            received.append(handle.read())
+
+    thread = threading.Thread(target=reader, daemon=True)
+    thread.start()
+    done = run(zeb, work, env, "-o", "out.o", "-M", "-MF", "deps.d", "main.s")
+    thread.join(10)
+    check(done.returncode == 0, "-MF FIFO: exit %d, %r" % (done.returncode, done.stderr))
+    check(received == [rules], "-MF FIFO: the reader got %r" % received)
+    check(stat.S_ISFIFO(os.lstat(fifo).st_mode), "-MF FIFO: the FIFO was replaced")
+    check(os.listdir(tmp) == [], "-MF FIFO: temporaries left: %r" % os.listdir(tmp))
+    check(sorted(os.listdir(work)) == ["deps.d", "main.s", "tmp"], "-MF FIFO: stray files %r" % os.listdir(work))
+    for existing in (True, False):
+        work, tmp, env = fresh_dir()
+        os.mkdir(os.path.join(work, "real"))
+        target = os.path.join(work, "real", "deps.d")
+        if existing:
+            with open(target, "wb") as handle:
+                handle.write(b"old rules")
+        os.symlink("real/deps.d", os.path.join(work, "deps.d"))
+        done = run(zeb, work, env, "-o", "out.o", "-M", "-MF", "deps.d", "main.s")
+        what = "-MF LINK (%s target)" % ("existing" if existing else "missing")
+        check(done.returncode == 0, "%s: exit %d, %r" % (what, done.returncode, done.stderr))
+        check(os.path.islink(os.path.join(work, "deps.d")), what + ": the link was replaced by a file")
+        check(os.path.isfile(target), what + ": the target was not written")
+        if os.path.isfile(target):
+            with open(target, "rb") as handle:
+                check(handle.read() == rules, what + ": the target does not hold the rules")
+        check(os.listdir(os.path.join(work, "real")) == ["deps.d"], what + ": stray files beside the target")
+        check(os.listdir(tmp) == [], what + ": temporaries left")
+
+
 def test_signals(zeb):
     for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         work, tmp, env = fresh_dir()
@@ -141,6 +182,7 @@ def main():
     expected = reference_object(zeb)
     test_fifo(zeb, expected)
     test_links(zeb, expected)
+    test_dependency_targets(zeb)
     test_signals(zeb)
     for work in made_dirs:
         shutil.rmtree(work, ignore_errors=True)
