@@ -500,6 +500,7 @@ int check_start(const phase3_state &st, const stream_record &r) {
 
 int internal_phase_1() {
   reset_label_contexts();
+  global_list_items = 0;  // counted afresh, as each section's own counter is
   if (verbosity >= 100)
     console_print(1, "Internal pass 1...\n");
   if (global_labels_map == nullptr)

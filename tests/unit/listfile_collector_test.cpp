@@ -299,6 +299,16 @@ TEST_F(ListfileCollector, CountsThatDifferFromPhase3) {
   EXPECT_EQ(listfile_section_items[1].size(), 2u);
 }
 
+// Phase 3 counts the outside items afresh: a count left from an earlier run
+// over the stream would make the collector's sequence disagree with it.
+TEST_F(ListfileCollector, Phase3CountsTheOutsideItemsAfresh) {
+  data_stream = "f1 k1 k2 ";
+  ASSERT_EQ(internal_phase_1(), SUCCEEDED);
+  ASSERT_EQ(run("f1 k1 k2 "), SUCCEEDED);
+  EXPECT_EQ(global_list_items, 3);
+  EXPECT_EQ(outside().size(), 3u);
+}
+
 TEST_F(ListfileCollector, ALibraryStreamHasNoLeadingOrigin) {
   output_kind = OUTPUT_KIND_LIBRARY;
   add_section("LIB");
