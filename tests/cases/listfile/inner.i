@@ -1,0 +1,5 @@
+TWO 4
+.REPT 2
+.DB 5
+.ENDR
+.DB 6

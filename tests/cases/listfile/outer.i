@@ -1,0 +1,3 @@
+.DB 2
+.INCLUDE "inner.i"
+.DB 3
