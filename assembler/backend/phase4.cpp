@@ -1022,6 +1022,12 @@ int internal_phase_2() {
   // output is written.
   if (errors_continued)
     return FAILED;
+  // A source file read after .OUTNAME named it (or one that -o names) must
+  // not be written over.
+  if (!dry_run && names_a_source_file(output_file_name)) {
+    console_print(0, "MAIN: Input and output files share the same name!\n");
+    return FAILED;
+  }
   if (!dry_run) {
     int written = output_kind == OUTPUT_KIND_LIBRARY ? write_library_file() : write_object_file();
     if (written == FAILED)

@@ -4,9 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "backend.h"
 #include "directive_handlers.h"
@@ -140,19 +138,6 @@ void print_text(const char *text) {
 }
 
 // The source files read so far, the main one first.
-bool names_a_source(const std::string &name) {
-  std::error_code ignored;
-  auto same = [&](const std::string &source) {
-    return source == name || std::filesystem::equivalent(source, name, ignored);
-  };
-  if (same(source_file_name))
-    return true;
-  for (const file_record &file : file_registry)
-    if (same(file.name))
-      return true;
-  return false;
-}
-
 // The status .FAIL ends the run with: the code as given, except that a code
 // whose low 8 bits are 0 (256, 512, ...) becomes 1, since the process status
 // keeps only those bits and a failed run must never look like success.
@@ -274,7 +259,7 @@ int directive_outname(int) {
   }
   std::string name(label_text, length);
   // Phase 4 would write over a source file.
-  if (names_a_source(name)) {
+  if (names_a_source_file(name)) {
     console_print(0, "MAIN: Input and output files share the same name!\n");
     return FAILED;
   }

@@ -20,6 +20,10 @@ struct file_record {
   uint32_t checksum; // CRC-32 of the raw bytes
 };
 extern std::vector<file_record> file_registry;
+// Whether a name is that of the main file or of any source file read so far
+// (the same name, or another name for the same file): no output may be
+// written over it.
+bool names_a_source_file(const std::string &name);
 
 // One per file being read; the last entry is the current source position.
 struct active_file {

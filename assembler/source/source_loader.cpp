@@ -2,6 +2,7 @@
 // of an included file's normalised text at the read position.
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "driver.h"
 #include "hashmap.h"
@@ -11,6 +12,19 @@ char *source_text = nullptr;  // grown by include_file only; phase 1 reads it
 int32_t source_size = 0;      // bytes in source_text (a NUL follows them)
 int32_t source_cursor = 0;    // the read position, moved by the readers
 std::vector<file_record> file_registry;  // every opened file, appended by include_file
+
+bool names_a_source_file(const std::string &name) {
+  std::error_code ignored;
+  auto same = [&](const std::string &source) {
+    return source == name || std::filesystem::equivalent(source, name, ignored);
+  };
+  if (same(source_file_name))
+    return true;
+  for (const file_record &file : file_registry)
+    if (same(file.name))
+      return true;
+  return false;
+}
 
 namespace {
 
