@@ -50,5 +50,10 @@ int write_dependency_rules(const char *target_name) {
     std::fflush(dependency_stream);
     return SUCCEEDED;
   }
+  // The rules never go over a file the assembly read.
+  if (names_a_source_file(dependency_file_name)) {
+    console_print(0, "MAIN: Input and output files share the same name!\n");
+    return FAILED;
+  }
   return commit_output_file(dependency_file_name, output_bytes(text.begin(), text.end()));
 }
