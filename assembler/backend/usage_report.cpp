@@ -1,9 +1,12 @@
 // The ROM and RAM usage report that -v and -v2 print at the end of phase 4:
 // per ROM bank, per RAM slot and bank and a summary for an object; the
 // sections and a summary for a library.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <new>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "backend.h"
 #include "directives.h"
@@ -63,58 +66,99 @@ struct bank_count {
   int64_t overlaps = 0;
 };
 
-bank_count count_bank(int32_t bank, uint8_t *work) {
-  bank_count count;
+// The sections listed under each bank, in list order; the report visits only
+// banks that hold one of them or that the used range of the usage map reaches,
+// so a huge ROM costs no more than what it holds.
+using bank_sections = std::map<int32_t, std::vector<const section_record *>>;
+
+// The part of a bank's range in the ROM image that the usage map may have
+// marked (nothing outside [rom_used_begin, rom_used_end) is).
+struct used_span {
+  size_t begin = 0;
+  size_t end = 0;  // as offsets inside the bank
+};
+
+used_span used_part(int32_t bank) {
+  const size_t start = static_cast<size_t>(bank_starts[static_cast<size_t>(bank)]);
+  const size_t size = static_cast<size_t>(bank_sizes[static_cast<size_t>(bank)]);
+  used_span span;
+  const size_t begin = std::max(start, rom_used_begin);
+  const size_t end = std::min({start + size, rom_used_end, rom_usage.size()});
+  if (begin < end) {
+    span.begin = begin - start;
+    span.end = end - start;
+  }
+  return span;
+}
+
+// Marks of FORCE and OVERWRITE bytes over a bank; a byte used outside
+// sections counts as taken as well.
+int count_bank(int32_t bank, const std::vector<const section_record *> &listed, bank_count *count) {
   const size_t start = static_cast<size_t>(bank_starts[static_cast<size_t>(bank)]);
   const int32_t size = bank_sizes[static_cast<size_t>(bank)];
-  for (int32_t i = 0; i < size; i++)
-    if (rom_usage[start + static_cast<size_t>(i)] != 0)
-      count.outside++;
-  for (const section_record *s = sections_first; s != nullptr; s = s->next)
-    if (counts(s) && s->bank == bank && counted_whole(s->kind))
-      count.sections += s->data_size;
+  const used_span span = used_part(bank);
+  for (size_t i = span.begin; i < span.end; i++)
+    if (rom_usage[start + i] != 0)
+      count->outside++;
+  bool overlaid = false;
+  for (const section_record *s : listed) {
+    if (counted_whole(s->kind))
+      count->sections += s->data_size;
+    else
+      overlaid = true;
+  }
+  if (!overlaid)
+    return SUCCEEDED;
+  zeroed_bytes marks;
+  if (!marks.allocate(static_cast<size_t>(size > 0 ? size : 0))) {
+    console_print(0, "INTERNAL_PHASE_2: Out of memory while allocating ROM bank usage table.\n");
+    return FAILED;
+  }
+  auto taken = [&](int64_t at) {
+    return marks[static_cast<size_t>(at)] != 0 || rom_usage[start + static_cast<size_t>(at)] != 0;
+  };
   // FORCE bytes take their place first; OVERWRITE bytes count only where
   // nothing is yet.
-  for (const section_record *s = sections_first; s != nullptr; s = s->next) {
-    if (!counts(s) || s->bank != bank || s->kind != SECTION_FORCE)
+  for (const section_record *s : listed) {
+    if (s->kind != SECTION_FORCE)
       continue;
-    count.sections += s->data_size;
+    count->sections += s->data_size;
     for (int32_t i = 0; i < s->data_size; i++) {
       const int64_t at = static_cast<int64_t>(s->start_address) + i;
       if (at >= 0 && at < size)
-        work[start + static_cast<size_t>(at)] = MARKED;
+        marks[static_cast<size_t>(at)] = MARKED;
     }
   }
-  for (const section_record *s = sections_first; s != nullptr; s = s->next) {
-    if (!counts(s) || s->bank != bank || s->kind != SECTION_OVERWRITE)
+  for (const section_record *s : listed) {
+    if (s->kind != SECTION_OVERWRITE)
       continue;
     for (int32_t i = 0; i < s->data_size; i++) {
       const int64_t at = static_cast<int64_t>(s->start_address) + i;
-      if (at < 0 || at >= size || work[start + static_cast<size_t>(at)] != 0) {
-        count.overlaps++;
+      if (at < 0 || at >= size || taken(at)) {
+        count->overlaps++;
         continue;
       }
-      count.sections++;
-      work[start + static_cast<size_t>(at)] = MARKED;
+      count->sections++;
+      marks[static_cast<size_t>(at)] = MARKED;
     }
   }
-  return count;
+  return SUCCEEDED;
 }
 
 void print_used_runs(int32_t bank) {
   const size_t start = static_cast<size_t>(bank_starts[static_cast<size_t>(bank)]);
-  const int32_t size = bank_sizes[static_cast<size_t>(bank)];
+  const used_span span = used_part(bank);
   bool any = false;
-  for (int32_t i = 0; i < size;) {
-    if (rom_usage[start + static_cast<size_t>(i)] == 0) {
+  for (size_t i = span.begin; i < span.end;) {
+    if (rom_usage[start + i] == 0) {
       i++;
       continue;
     }
-    int32_t end = i;
-    while (end + 1 < size && rom_usage[start + static_cast<size_t>(end) + 1] != 0)
+    size_t end = i;
+    while (end + 1 < span.end && rom_usage[start + end + 1] != 0)
       end++;
     console_print(1, "    - Used space at $%.8x-$%.8x (%d bytes).\n", static_cast<unsigned>(i),
-                  static_cast<unsigned>(end), end - i + 1);
+                  static_cast<unsigned>(end), static_cast<int32_t>(end - i + 1));
     any = true;
     i = end + 1;
   }
@@ -122,11 +166,9 @@ void print_used_runs(int32_t bank) {
     console_print(1, "    - No data outside .SECTIONs.\n");
 }
 
-void print_bank_sections(int32_t bank) {
+void print_bank_sections(const std::vector<const section_record *> &listed) {
   bool any = false;
-  for (const section_record *s = sections_first; s != nullptr; s = s->next) {
-    if (!counts(s) || s->bank != bank || !listed_in_bank(s->kind))
-      continue;
+  for (const section_record *s : listed) {
     console_print(1, "    - .SECTION \"%s\" (%d bytes).\n", s->name.c_str(), s->data_size);
     any = true;
   }
@@ -159,15 +201,19 @@ void print_ram_detail() {
   }
 }
 
-int object_report() {
-  uint8_t *work = new (std::nothrow) uint8_t[rom_usage.size() > 0 ? rom_usage.size() : 1];
-  if (work == nullptr) {
-    console_print(0, "INTERNAL_PHASE_2: Out of memory while allocating ROM bank usage table.\n");
-    return FAILED;
-  }
-  for (size_t i = 0; i < rom_usage.size(); i++)
-    work[i] = rom_usage[i];
+// The bank that holds a byte of the ROM image.
+int64_t bank_of(size_t address) {
+  const bank_run *found = &bank_runs.front();
+  for (const bank_run &run : bank_runs)
+    if (static_cast<size_t>(run.first_start) <= address)
+      found = &run;
+  if (found->size <= 0)
+    return found->first_bank;
+  return found->first_bank + static_cast<int64_t>((address - static_cast<size_t>(found->first_start)) /
+                                                   static_cast<size_t>(found->size));
+}
 
+int object_report() {
   int64_t ram_total = 0;
   int64_t free_total = 0;
   for (const section_record *s = sections_first; s != nullptr; s = s->next) {
@@ -183,13 +229,39 @@ int object_report() {
     header_block(ROM_HEADER);
   int64_t rom_used = 0;
   int64_t rom_total = 0;
-  const int32_t banks = static_cast<int32_t>(bank_sizes.size() < bank_starts.size() ? bank_sizes.size()
-                                                                                    : bank_starts.size());
-  for (int32_t bank = 0; bank < banks; bank++) {
-    const bank_count count = count_bank(bank, work);
+  for (const bank_run &run : bank_runs)
+    rom_total += static_cast<int64_t>(run.count) * run.size;
+  const int64_t banks = static_cast<int64_t>(bank_sizes.size());
+  bank_sections listed;
+  for (const section_record *s = sections_first; s != nullptr; s = s->next)
+    if (counts(s) && listed_in_bank(s->kind) && s->bank >= 0 && s->bank < banks)
+      listed[s->bank].push_back(s);
+  // The banks the used range reaches, then the banks of the sections, in
+  // ascending order; every other bank uses nothing.
+  int64_t next_used = INT64_MAX;
+  int64_t last_used = -1;
+  if (banks > 0 && rom_used_begin < rom_used_end && rom_used_begin < rom_usage.size()) {
+    next_used = bank_of(rom_used_begin);
+    last_used = std::min(bank_of(std::min(rom_used_end, rom_usage.size()) - 1), banks - 1);
+  }
+  auto with_sections = listed.begin();
+  const std::vector<const section_record *> none;
+  for (;;) {
+    const int64_t next_listed = with_sections != listed.end() ? with_sections->first : INT64_MAX;
+    const int64_t next = std::min(next_used, next_listed);
+    if (next == INT64_MAX)
+      break;
+    const int32_t bank = static_cast<int32_t>(next);
+    const std::vector<const section_record *> &own = next == next_listed ? with_sections->second : none;
+    if (next == next_listed)
+      ++with_sections;
+    if (next == next_used)
+      next_used = next < last_used ? next + 1 : INT64_MAX;
+    bank_count count;
+    if (count_bank(bank, own, &count) == FAILED)
+      return FAILED;
     const int64_t used = count.outside + count.sections;
     rom_used += used;
-    rom_total += bank_sizes[static_cast<size_t>(bank)];
     if (used == 0 || !detail())
       continue;
     console_print(1, "ROM bank %d (%d bytes (%.2f%%) used)\n", bank, static_cast<int32_t>(used),
@@ -197,9 +269,8 @@ int object_report() {
     console_print(1, "  - Outside .SECTIONs (%d bytes)\n", static_cast<int32_t>(count.outside));
     print_used_runs(bank);
     console_print(1, "  - Sections (%d bytes)\n", static_cast<int32_t>(count.sections + count.overlaps));
-    print_bank_sections(bank);
+    print_bank_sections(own);
   }
-  delete[] work;
 
   if (detail()) {
     if (free_total > 0) {
