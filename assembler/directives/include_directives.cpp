@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "backend.h"
 #include "directive_handlers.h"
@@ -320,6 +321,9 @@ int read_incbin_option(incbin_request &request) {
   return SUCCEEDED;
 }
 
+// The bytes of -MG stand-ins that grew since a filter began reading them.
+std::vector<std::vector<uint8_t>> retired_stand_in_bytes;
+
 int define_size(const std::string &name, int32_t size) {
   if (name.empty())
     return SUCCEEDED;
@@ -357,8 +361,13 @@ int directive_incbin(int) {
       report_error(error_type::INCBIN_FILE, "Out of memory while allocating data structure for \"%s\".\n", shown);
       return FAILED;
     }
-    if (static_cast<size_t>(wanted) > file.data.size())
-      file.data.resize(static_cast<size_t>(wanted), 0);
+    // A filter of the same stand-in may still be reading its old bytes:
+    // those are kept to the end of the run.
+    if (static_cast<size_t>(wanted) > file.data.size()) {
+      std::vector<uint8_t> grown(static_cast<size_t>(wanted), 0);
+      retired_stand_in_bytes.push_back(std::move(file.data));
+      file.data = std::move(grown);
+    }
   }
   const int32_t size = static_cast<int32_t>(file.data.size());
   if (file.faked == 0 && request.skip >= size) {
