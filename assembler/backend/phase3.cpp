@@ -107,7 +107,9 @@ int32_t data_size(const stream_record &r) {
   }
 }
 
-bool is_positional(const stream_record &r) { return data_size(r) >= 0 || r.letter == '+' || r.letter == 'e'; }
+bool is_positional(const stream_record &r) {
+  return data_size(r) >= 0 || r.letter == '+' || r.letter == 'e' || r.letter == 'o';
+}
 
 hash_map *ensure_map(hash_map **map) {
   if (*map == nullptr)
@@ -440,6 +442,9 @@ int handle_command(phase3_state *st, const stream_record &r) {
       return SUCCEEDED;
     case 'e':
       return struct_position(st, r);
+    case 'o':  // a skip; a negative count moves back
+      st->address += r.numbers[0];
+      return SUCCEEDED;
     case '.':
     case 'E':
     case 'J':

@@ -4,7 +4,11 @@
 
 void free_directive_state() {
   free_sections();
+  free_structures();
   free_blocks();
+  free_arrays();
+  free_assertions();
+  reset_enumid();
   free_namespaces();
   free_memory_map();
   free_directive_table();

@@ -53,6 +53,20 @@ int directive_asc(int mode);      // .ASC, .ASCSTR
 int directive_dbrnd(int mode);    // .DBRND, .DWRND
 int directive_dbsin(int mode);    // .DBSIN, .DWSIN, .DBCOS, .DWCOS
 
+// Structures, enumerations and structure instances. .STRUCT and .ENUM read
+// their bodies up to .ENDST and .ENDE.
+int directive_struct(int mode);   // .STRUCT
+int directive_enum(int mode);     // .ENUM
+int directive_dstruct(int mode);  // .DSTRUCT
+
+// Includes. The modes of .INCLUDE's rows: the directive itself, and what
+// ".INCLUDE ... ONCE" is rewritten to once it has been read (.INDLUDE, .IND).
+inline constexpr int INCLUDE_MODE_INCLUDE = 1;
+inline constexpr int INCLUDE_MODE_SKIP = 0;
+int directive_incdir(int mode);   // .INCDIR
+int directive_include(int mode);  // .INCLUDE, .INC, .INDLUDE, .IND
+int directive_incbin(int mode);   // .INCBIN
+
 // Macros and repetitions.
 int directive_macro(int mode);          // .MACRO
 int directive_endm(int mode);           // .ENDM
@@ -66,7 +80,35 @@ int directive_break(int mode);          // .BREAK
 void shift_macro_positions(int32_t position, int32_t delta);
 void shift_repetition_positions(int32_t position, int32_t delta);
 
-// The rows of directives whose handlers are not built yet.
+// Definitions, enumerated ids, keyboard input, exports and arrays. The
+// aliases share a handler; messages quote the directive as written.
+int directive_redefine(int mode);     // .REDEFINE, .REDEF
+int directive_undefine(int mode);     // .UNDEFINE, .UNDEF
+int directive_export(int mode);       // .EXPORT
+int directive_enumid(int mode);       // .ENUMID
+int directive_input(int mode);        // .INPUT
+int directive_arraydefine(int mode);  // .ARRAYDEFINE, .ARRAYDEF
+int directive_arrayin(int mode);      // .ARRAYIN
+int directive_arrayout(int mode);     // .ARRAYOUT
+int directive_arraydata(int mode);    // .ARRAYDB, .ARRAYDW, .ARRAYDL, .ARRAYDD
+// 1 after reporting that a built-in name (NARGS, ZEB_TIME, ...) cannot be
+// defined; 0 for every other name.
+int refuse_reserved_definition_name(const char *name);
+// 1 when the next operand of this line is the keyword (ignoring case); a
+// keyword on the next line never counts. Moves nothing.
+int keyword_on_this_line(const char *word);
+void free_arrays();
+void reset_enumid();
+
+// Messages, assertions and the output name.
+int directive_print(int mode);    // .PRINT
+int directive_printt(int mode);   // .PRINTT
+int directive_printv(int mode);   // .PRINTV
+int directive_fail(int mode);     // .FAIL
+int directive_assert(int mode);   // .ASSERT
+int directive_outname(int mode);  // .OUTNAME
+void free_assertions();
+
 // Blocks, symbols, breakpoints and seeding.
 int directive_block(int mode);       // .BLOCK
 int directive_endb(int mode);        // .ENDB
@@ -90,7 +132,13 @@ int directive_stringmaptable(int mode);
 int directive_stringmap(int mode);
 void free_string_maps();
 
-int directive_not_yet_supported(int mode);
+// User functions.
+int directive_function(int mode);     // .FUNCTION
+int directive_delfunction(int mode);  // .DELFUNCTION
+// The .DEFINE name(...) form: *handled is 1 when the directive is .DEFINE and
+// a "(" stands right after the name, which then defines a user function.
+int define_function_form(const char *name, int *handled);
+
 void free_directive_table();
 
 // --- Operand readers that several handlers share ---------------------------

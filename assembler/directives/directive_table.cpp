@@ -12,14 +12,8 @@
 namespace {
 
 // Modes of the rows that share a handler.
-constexpr int INCLUDE_MODE_INCLUDE = 1;
-constexpr int INCLUDE_MODE_SKIP = 0;  // what ".INCLUDE ... ONCE" of an included file is rewritten to
 constexpr int REPEAT_MODE_COUNT = 0;
 constexpr int REPEAT_MODE_CONDITION = 1;
-
-// Rows whose handler is not built yet say so when they are used, so that no
-// directive name is ever taken for a label or a macro call.
-constexpr auto later = directive_not_yet_supported;
 
 int directive_define_row(int) { return directive_define(); }
 
@@ -84,9 +78,9 @@ const directive_row rows[] = {
     {"DBCOS", directive_dbsin, 0},
     {"DWCOS", directive_dbsin, 0},
     // structures, enumerations and structure instances
-    {"STRUCT", later, 0},
-    {"ENUM", later, 0},
-    {"DSTRUCT", later, 0},
+    {"STRUCT", directive_struct, 0},
+    {"ENUM", directive_enum, 0},
+    {"DSTRUCT", directive_dstruct, 0},
     // macros and repetitions
     {"MACRO", directive_macro, 0},
     {"ENDM", directive_endm, 0},
@@ -99,7 +93,7 @@ const directive_row rows[] = {
     {"SHIFT", directive_shift, 0},
     {"INVOKE", directive_invoke, 0},
     {"DELMACRO", directive_delmacro, 0},
-    {"DELFUNCTION", later, 0},
+    {"DELFUNCTION", directive_delfunction, 0},
     // conditionals: dispatch_conditional_directive takes them first
     {"IF", directive_conditional, 0},
     {"IFDEF", directive_conditional, 0},
@@ -120,34 +114,34 @@ const directive_row rows[] = {
     {"DEFINE", directive_define_row, 0},
     {"DEF", directive_define_row, 0},
     {"EQU", directive_define_row, 0},
-    {"REDEFINE", later, 0},
-    {"REDEF", later, 0},
-    {"UNDEFINE", later, 0},
-    {"UNDEF", later, 0},
-    {"EXPORT", later, 0},
-    {"ENUMID", later, 0},
-    {"INPUT", later, 0},
-    {"ARRAYDEFINE", later, 0},
-    {"ARRAYDEF", later, 0},
-    {"ARRAYIN", later, 0},
-    {"ARRAYOUT", later, 0},
-    {"ARRAYDB", later, 0},
-    {"ARRAYDW", later, 0},
-    {"ARRAYDL", later, 0},
-    {"ARRAYDD", later, 0},
+    {"REDEFINE", directive_redefine, 0},
+    {"REDEF", directive_redefine, 0},
+    {"UNDEFINE", directive_undefine, 0},
+    {"UNDEF", directive_undefine, 0},
+    {"EXPORT", directive_export, 0},
+    {"ENUMID", directive_enumid, 0},
+    {"INPUT", directive_input, 0},
+    {"ARRAYDEFINE", directive_arraydefine, 0},
+    {"ARRAYDEF", directive_arraydefine, 0},
+    {"ARRAYIN", directive_arrayin, 0},
+    {"ARRAYOUT", directive_arrayout, 0},
+    {"ARRAYDB", directive_arraydata, 0},
+    {"ARRAYDW", directive_arraydata, 0},
+    {"ARRAYDL", directive_arraydata, 0},
+    {"ARRAYDD", directive_arraydata, 0},
     // messages, assertions and blocks
-    {"PRINT", later, 0},
-    {"PRINTT", later, 0},
-    {"PRINTV", later, 0},
-    {"FAIL", later, 0},
-    {"ASSERT", later, 0},
+    {"PRINT", directive_print, 0},
+    {"PRINTT", directive_printt, 0},
+    {"PRINTV", directive_printv, 0},
+    {"FAIL", directive_fail, 0},
+    {"ASSERT", directive_assert, 0},
     {"BLOCK", directive_block, 0},
     {"ENDB", directive_endb, 0},
     {"BREAKPOINT", directive_breakpoint, 0},
     {"BR", directive_breakpoint, 0},
     {"SYM", directive_symbol, 0},
     {"SYMBOL", directive_symbol, 0},
-    {"OUTNAME", later, 0},
+    {"OUTNAME", directive_outname, 0},
     {"SEED", directive_seed, 0},
     {"SEEDRANDOM", directive_seedrandom, 0},
     {"CHANGEFILE", directive_changefile, 0},
@@ -164,14 +158,14 @@ const directive_row rows[] = {
     {"STRINGMAPTABLE", directive_stringmaptable, 0},
     {"STRINGMAP", directive_stringmap, 0},
     // includes
-    {"INCDIR", later, 0},
-    {"INCLUDE", later, INCLUDE_MODE_INCLUDE},
-    {"INC", later, INCLUDE_MODE_INCLUDE},
-    {"INDLUDE", later, INCLUDE_MODE_SKIP},
-    {"IND", later, INCLUDE_MODE_SKIP},
-    {"INCBIN", later, 0},
+    {"INCDIR", directive_incdir, 0},
+    {"INCLUDE", directive_include, INCLUDE_MODE_INCLUDE},
+    {"INC", directive_include, INCLUDE_MODE_INCLUDE},
+    {"INDLUDE", directive_include, INCLUDE_MODE_SKIP},
+    {"IND", directive_include, INCLUDE_MODE_SKIP},
+    {"INCBIN", directive_incbin, 0},
     // user functions
-    {"FUNCTION", later, 0},
+    {"FUNCTION", directive_function, 0},
 };
 
 // Built on first use; one hash and a short chain walk per "."-token.
@@ -210,9 +204,4 @@ const directive_row *directive_table(int *count) {
 void free_directive_table() {
   map_destroy(rows_by_name);
   rows_by_name = nullptr;
-}
-
-int directive_not_yet_supported(int) {
-  report_error(error_type::DIRECTIVE_ERROR, "The directive %s is not supported yet.\n", token_buffer);
-  return FAILED;
 }

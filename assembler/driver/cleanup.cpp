@@ -149,6 +149,8 @@ void exit_cleanup() {
   free_macro_runtime();
   free_source_tables();
   free_definitions();
+  free_user_functions();  // before the stacks: a function frees its body stack
+  free_label_sizes();
   free_stacks();
   free_data_stream_parser();
   free_options();

@@ -569,14 +569,17 @@ int set_user_function_result(parse_state &st, const char *name, int result) {
 }
 
 // "name(": a built-in takes over, else a user function is called. The
-// readers work at source_cursor and report what they consumed.
+// readers work at source_cursor and report what they consumed; an
+// expression outside the program text (a substitution's own buffer) is
+// lent to them as the text for the time of the call.
 int read_function_call(parse_state &st, const char *name, const char *open_parenthesis) {
-  if (st.limit == nullptr) {
-    report_error(error_type::STACK_CALCULATE, "Function \"%s()\" cannot be called inside a substitution.\n",
-                 name);
-    return FAILED;
-  }
+  char *saved_text = source_text;
+  int32_t saved_size = source_size;
   int32_t saved_cursor = source_cursor;
+  if (st.limit == nullptr) {
+    source_text = const_cast<char *>(st.text);
+    source_size = static_cast<int32_t>(std::strlen(st.text));
+  }
   source_cursor = static_cast<int32_t>(open_parenthesis + 1 - source_text);
   int32_t consumed = 0;
   int builtin = find_builtin_function(name);
@@ -589,10 +592,14 @@ int read_function_call(parse_state &st, const char *name, const char *open_paren
   }
   if (result == USER_FUNCTION_NOT_FOUND) {
     result = call_user_function(name, &consumed);
+    source_text = saved_text;
+    source_size = saved_size;
     source_cursor = saved_cursor;
     if (set_user_function_result(st, name, result) == FAILED)
       return FAILED;
   } else {
+    source_text = saved_text;
+    source_size = saved_size;
     source_cursor = saved_cursor;
     if (result == FAILED)
       return FAILED;

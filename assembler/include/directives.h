@@ -302,6 +302,48 @@ block_record *find_block_by_id(int32_t id);
 // Whether saved_base holds the base that a BASE option replaced.
 extern int32_t base_saved;
 
+// --- Structures, unions and enumerations -------------------------------------------
+inline constexpr int MEMBER_PLAIN = 0;
+inline constexpr int MEMBER_OVERLAY = 1;           // does not advance the offset
+inline constexpr int MEMBER_INSTANCE = 2;          // INSTANCEOF
+inline constexpr int MEMBER_UNION = 3;             // .UNION ... .ENDU, unnamed
+inline constexpr int MEMBER_OVERLAY_INSTANCE = 4;  // .INSTANCEOF
+
+struct structure_record;
+struct member_record {
+  std::string name;  // empty for an unnamed member
+  int32_t kind = MEMBER_PLAIN;
+  int32_t size = 0;           // all of it: count instances, or the widest alternative
+  int32_t instance_size = 0;  // one instance as placed (SIZE, the structure's own SIZE, or its size); 0 if none
+  const structure_record *structure = nullptr;  // instances
+  int32_t count = 1;
+  int32_t first_index = 1;  // STARTFROM
+  std::vector<structure_record *> alternatives;  // unions
+};
+
+// One per .STRUCT, .ENUM, RAM section body and union alternative.
+struct structure_record {
+  std::string name;  // an alternative's name may be empty
+  std::vector<member_record> members;
+  int32_t size = 0;            // the largest offset reached
+  int32_t explicit_size = -1;  // .STRUCT name SIZE n; -1 for none
+  structure_record *next = nullptr;  // the structure list, newest first
+};
+// The structures whose .ENDST has been read, newest first.
+extern structure_record *structures_first;
+// Exact name; the newest of that name; null when there is none.
+const structure_record *find_structure(const char *name);
+// What one instance of the structure occupies: its own SIZE when it has one.
+int32_t structure_instance_size(const structure_record *s);
+// The member a .DSTRUCT path names ("x", "inner.x", "arr.2.x", "alt.x"): its
+// offset from the structure's start and its size. FAILED (no message) when
+// there is none.
+int find_member_path(const structure_record *s, const char *path, int32_t *offset, int32_t *size);
+// 1 while a .STRUCT or .ENUM body is being read.
+extern int32_t struct_body_open;
+extern int32_t enum_body_open;
+void free_structures();
+
 // The end of a RAM section, after its body reader has written the fields:
 // the SECTIONEND_ label, "s ", the flags and the saved base.
 int close_ramsection();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "defines.h"
 
@@ -201,7 +202,48 @@ int read_builtin_function(int function, stack_item *items, int32_t *count, int32
 // (number_value/number_double), NUMBER_FLOAT (number_double) or NUMBER_STACK
 // (last_stack_id) with *consumed up to and including the ')'.
 inline constexpr int USER_FUNCTION_NOT_FOUND = -1;
+// A function whose body is not read yet (one that calls itself in its own
+// body, or whose definition failed): the parser reports it has no result.
+inline constexpr int USER_FUNCTION_NO_BODY = -2;
 int call_user_function(const char *name, int32_t *consumed);
+
+// The answer of an assembler state query (STATE_QUERY_ACCU ...), now.
+int answer_state_query(int query, double *value);
+
+// One .FUNCTION (or .DEFINE name(...)), in definition order.
+inline constexpr int MAX_FUNCTION_ARGUMENTS = 64;
+inline constexpr int FUNCTION_BODY_NONE = 0;    // not read (yet)
+inline constexpr int FUNCTION_BODY_WHOLE = 1;   // a whole number in value
+inline constexpr int FUNCTION_BODY_STACK = 5;   // a calculation: body
+inline constexpr int FUNCTION_BODY_FLOAT = 6;   // a floating number in value
+struct user_function {
+  std::string name;  // compared exactly
+  int32_t file_id = 0;
+  int32_t line_number = 0;
+  std::vector<std::string> parameters;  // at most MAX_FUNCTION_ARGUMENTS
+  int32_t body_kind = FUNCTION_BODY_NONE;
+  double value = 0;       // the number, or the body stack's id
+  stack *body = nullptr;  // registered, in_function_body set
+  user_function *next = nullptr;
+};
+extern user_function *user_functions_first;
+extern user_function *user_functions_last;
+
+// Reads the parameter list (after the "(" when parenthesis_read is 1) and
+// the body from source_cursor.
+int define_user_function(const char *name, int parenthesis_read);
+// Exact name.
+user_function *find_user_function(const char *name);
+// Under the current namespace first, then under the plain name.
+user_function *find_user_function_in_namespace(const char *name);
+// Unlinks and frees it with its body stack.
+void delete_user_function(user_function *function);
+// One of the built-in names that a user function may not take (any case).
+int is_builtin_function_name(const char *name);
+// "namespace.name" with the current file's namespace, else the plain name;
+// FAILED (after a message naming what) when it would not fit.
+int name_in_current_namespace(const char *name, const char *what, std::string *result);
+void free_user_functions();
 
 // --- Label lookup during phase 1 --------------------------------------------
 // Phase 1 re-reads its own stream incrementally to learn the addresses of

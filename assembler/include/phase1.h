@@ -147,3 +147,17 @@ struct label_sizeof_record {
 // Oldest first, as define_label_sizeof appends them; the output files list
 // them newest first.
 extern std::vector<label_sizeof_record> label_sizeof_list;
+
+// The definitions "_sizeof_<name>" and "_paddingof_<name>"; none with -s.
+// Each fails with the length message when the definition's name would be
+// longer than MAX_NAME_LENGTH, or with the second-time message.
+// A RAM section field: a label_sizeof record and its _sizeof_ (not for ".").
+int define_label_sizeof(const std::string &name, int32_t size);
+// A member's size: in a RAM section body through define_label_sizeof, else a
+// plain definition, exported when exported is 1.
+int define_member_size(const std::string &name, int32_t size, int in_ram_body, int exported);
+int define_padding_size(const std::string &name, int32_t padding, int exported);
+// FAILED after "The label ... is too long" when a name of prefix_length +
+// name.size() characters would exceed MAX_NAME_LENGTH.
+int check_built_name_length(size_t prefix_length, const std::string &name, const char *prefix);
+void free_label_sizes();

@@ -35,6 +35,11 @@ static int computation_after_operand() {
   return FAILED;
 }
 
+static int unusable_list_operand() {
+  report_error(error_type::DIRECTIVE_ERROR, "Could not parse the definition data.\n");
+  return FAILED;
+}
+
 int parse_definition_value(int32_t *value, char *text_buffer, int32_t *text_length, double *double_value,
                            int32_t *exported) {
   *exported = 0;
@@ -64,7 +69,9 @@ int parse_definition_value(int32_t *value, char *text_buffer, int32_t *text_leng
   int32_t length = 0;
   for (int operands = 0; result != NUMBER_END_OF_LINE; operands++) {
     if (result == FAILED) return FAILED;
-    if (result == NUMBER_LABEL || result == NUMBER_STACK) return computation_after_operand();
+    // A label or a calculation after the first operand can join no list; a
+    // definition made of the first operand alone would be wrong.
+    if (result == NUMBER_LABEL || result == NUMBER_STACK) return unusable_list_operand();
     if (operands == 0) {
       kind = result;
       *value = number_value;

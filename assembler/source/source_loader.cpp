@@ -21,6 +21,8 @@ size_t raw_capacity = 0;
 char *splice_buffer = nullptr;
 size_t splice_capacity = 0;
 int32_t next_file_id = 1;
+// Bytes allocated for source_text (its size and the NUL after it fit).
+size_t source_capacity = 0;
 
 // The text that closes the main file: the end marker, then line breaks
 // enough for any reader that looks ahead past the last line.
@@ -121,6 +123,7 @@ int include_file(const char *name, int32_t *inserted_size, const char *name_spac
     tail += MAIN_TAIL_LINE_BREAKS;
     *tail = '\0';
     source_text = text;
+    source_capacity = room;
     source_size = static_cast<int32_t>(tail - text);
     *inserted_size = source_size;
     return SUCCEEDED;
@@ -144,18 +147,26 @@ int include_file(const char *name, int32_t *inserted_size, const char *name_spac
                  "Out of memory while trying to expand the project to incorporate file \"%s\".\n", shown);
     return FAILED;
   }
-  char *text = static_cast<char *>(std::malloc(static_cast<size_t>(source_size) + piece_length + 1));
-  if (text == nullptr) {
-    report_error(error_type::INCLUDE_FILE,
-                 "Out of memory while trying to expand the project to incorporate file \"%s\".\n", shown);
-    return FAILED;
+  // The text grows geometrically and only its unread tail moves, so an
+  // include costs the size of the piece (and of the tail), not of the whole
+  // program read so far.
+  const size_t needed = static_cast<size_t>(source_size) + piece_length + 1;
+  if (needed > source_capacity) {
+    size_t grown = source_capacity * 2;
+    if (grown < needed)
+      grown = needed;
+    char *text = static_cast<char *>(std::realloc(source_text, grown));
+    if (text == nullptr) {
+      report_error(error_type::INCLUDE_FILE,
+                   "Out of memory while trying to expand the project to incorporate file \"%s\".\n", shown);
+      return FAILED;
+    }
+    source_text = text;
+    source_capacity = grown;
   }
   int32_t cursor = source_cursor < 0 ? 0 : (source_cursor > source_size ? source_size : source_cursor);
-  std::memcpy(text, source_text, static_cast<size_t>(cursor));
-  std::memcpy(text + cursor, splice_buffer, piece_length);
-  std::memcpy(text + cursor + piece_length, source_text + cursor, static_cast<size_t>(source_size - cursor));
-  std::free(source_text);
-  source_text = text;
+  std::memmove(source_text + cursor + piece_length, source_text + cursor, static_cast<size_t>(source_size - cursor));
+  std::memcpy(source_text + cursor, splice_buffer, piece_length);
   source_size += static_cast<int32_t>(piece_length);
   source_text[source_size] = '\0';
   *inserted_size = static_cast<int32_t>(piece_length);
@@ -176,6 +187,7 @@ const char *get_file_name(int32_t file_id) {
 void free_source_tables() {
   std::free(source_text);
   source_text = nullptr;
+  source_capacity = 0;
   source_size = 0;
   source_cursor = 0;
   std::free(raw_buffer);
@@ -197,4 +209,6 @@ void free_source_tables() {
   latest_directory.clear();
   full_name.clear();
   full_name.shrink_to_fit();
+  find_file_faked = 0;
+  free_binary_files();
 }

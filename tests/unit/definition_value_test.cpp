@@ -90,13 +90,26 @@ TEST_F(DefinitionValueTest, ALabelBecomesADefinitionStack) {
 }
 
 TEST_F(DefinitionValueTest, ComputationsCannotJoinAList) {
-  for (const char *line : {"target 1", "target EXPORT 1", "1, target"}) {
-    SCOPED_TRACE(line);
+  struct list_case {
+    const char *line;
+    const char *message;
+  };
+  // A calculation first cannot be followed by more; a label or calculation
+  // after the first operand is no list item.
+  const list_case cases[] = {
+      {"target 1", "DIRECTIVE_ERROR: A computation cannot be output as a string.\n"},
+      {"target EXPORT 1", "DIRECTIVE_ERROR: A computation cannot be output as a string.\n"},
+      {"1, target", "DIRECTIVE_ERROR: Could not parse the definition data.\n"},
+      {"\"abc\" 1 target", "DIRECTIVE_ERROR: Could not parse the definition data.\n"},
+      {"1, target + 1", "DIRECTIVE_ERROR: Could not parse the definition data.\n"},
+  };
+  for (const list_case &c : cases) {
+    SCOPED_TRACE(c.line);
     SetUp();
-    load(line);
+    load(c.line);
     testing::internal::CaptureStderr();
     EXPECT_EQ(parse(), FAILED);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "DIRECTIVE_ERROR: A computation cannot be output as a string.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
   }
 }
 

@@ -313,19 +313,13 @@ TEST_F(Expressions, ReportsEveryMalformedExpression) {
 }
 
 TEST_F(Expressions, FunctionNamesReachTheFunctionInterfaces) {
-  struct call {
-    const char *expression;
-    const char *message;
-  } cases[] = {
-      {"round(-2.5)", "STACK_CALCULATE: Built-in function \"round()\" is not supported yet.\n"},
-      {"1+ABS(-3)", "STACK_CALCULATE: Built-in function \"abs()\" is not supported yet.\n"},
-      {"twice(21)", "STACK_CALCULATE: Calling \"twice()\": user functions are not supported yet.\n"},
-  };
-  for (const call &c : cases) {
-    SCOPED_TRACE(c.expression);
-    EXPECT_EQ(calculate(c.expression), FAILED);
-    EXPECT_EQ(messages, c.message);
-  }
+  EXPECT_EQ(calculate("round(-2.5)"), SUCCEEDED);
+  EXPECT_EQ(number_value, -3);
+  EXPECT_EQ(calculate("1+ABS(-3)"), SUCCEEDED);
+  EXPECT_EQ(number_value, 4);
+  EXPECT_EQ(cursor, 9);
+  EXPECT_EQ(calculate("twice(21)"), FAILED);
+  EXPECT_EQ(messages, "INPUT_NUMBER: Could not find function \"twice\".\n");
 }
 
 // What a stored item should be: type, value (or operator code), name, sign.

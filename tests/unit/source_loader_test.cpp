@@ -421,3 +421,26 @@ TEST_F(SourceFixture, MissingFileIsFakedWithMG) {
   else
     unsetenv("TMPDIR");
 }
+
+// The text grows in place: many splices at cursors all over the text give
+// what copying the whole text each time would give.
+TEST_F(SourceFixture, ManySplicesAnywhereKeepTheText) {
+  std::string main_path = write("main.s", "m\n");
+  std::string inc_path = write("inc.s", std::string(700, 'x') + "\n");
+  int32_t inserted = 0;
+  ASSERT_EQ(include_file(main_path.c_str(), &inserted, nullptr, 1), SUCCEEDED);
+  std::string model = whole_text();
+  uint32_t seed = 12345;
+  for (int i = 0; i < 300; i++) {
+    seed = seed * 1103515245u + 12345u;
+    const int32_t cursor = static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(model.size() + 1));
+    source_cursor = cursor;
+    ASSERT_EQ(include_file(inc_path.c_str(), &inserted, nullptr, 1), SUCCEEDED);
+    const std::string piece = changefile(i + 2, "", 0) + std::string(700, 'x') + "\n\n.E ";
+    model.insert(static_cast<size_t>(cursor), piece);
+    ASSERT_EQ(inserted, static_cast<int32_t>(piece.size())) << i;
+    ASSERT_EQ(source_cursor, cursor);
+    ASSERT_EQ(source_text[source_size], '\0');
+  }
+  EXPECT_EQ(whole_text(), model);
+}

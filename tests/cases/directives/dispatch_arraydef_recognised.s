@@ -1,1 +1,2 @@
 .ArrayDef x 4
+.ARRAYDEF x 4

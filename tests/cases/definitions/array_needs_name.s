@@ -1,0 +1,9 @@
+; The missing name is reported without a type.
+        .MEMORYMAP
+        SLOTSIZE $1000
+        DEFAULTSLOT 0
+        SLOT 0 $5000
+        .ENDME
+        .ROMBANKSIZE $1000
+        .ROMBANKS 1
+        .ArrayDef SIZE 4

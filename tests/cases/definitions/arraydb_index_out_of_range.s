@@ -1,0 +1,11 @@
+        .MEMORYMAP
+        SLOTSIZE $1000
+        DEFAULTSLOT 0
+        SLOT 0 $5000
+        .ENDME
+        .ROMBANKSIZE $1000
+        .ROMBANKS 1
+        .ARRAYDEF T 256
+        .SECTION "text" FREE
+        .ARRAYDW T 256
+        .ENDS

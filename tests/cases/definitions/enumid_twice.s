@@ -1,0 +1,11 @@
+; A name .ENUMID has given is a definition like any other.
+        .MEMORYMAP
+        SLOTSIZE $1000
+        DEFAULTSLOT 0
+        SLOT 0 $5000
+        .ENDME
+        .ROMBANKSIZE $1000
+        .ROMBANKS 1
+        .ENUMID 0
+        .ENUMID A
+        .DEFINE A 5

@@ -1,0 +1,11 @@
+; .INPUT replaces a definition that exists.
+        .MEMORYMAP
+        SLOTSIZE $1000
+        DEFAULTSLOT 0
+        SLOT 0 $5000
+        .ENDME
+        .ROMBANKSIZE $1000
+        .ROMBANKS 1
+        .DEFINE N "old"
+        .INPUT N
+        .PRINT N * 2, "\n"

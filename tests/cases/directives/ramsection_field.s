@@ -1,3 +1,0 @@
-.RAMSECTION "A"
-counter db
-.ENDS

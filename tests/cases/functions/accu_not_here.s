@@ -1,0 +1,2 @@
+; accu() belongs to another processor.
+        .DB accu()

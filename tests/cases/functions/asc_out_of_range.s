@@ -1,0 +1,2 @@
+; asc() takes 0 .. 255 only.
+        .DB asc(256)

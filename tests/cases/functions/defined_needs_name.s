@@ -1,0 +1,2 @@
+; defined() needs a name.
+        .DB defined(+)

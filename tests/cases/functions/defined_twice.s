@@ -1,0 +1,3 @@
+; The same name twice.
+        .FUNCTION f(x) x
+        .DEFINE f(y) y

@@ -1,0 +1,2 @@
+; get("section...") needs an open section.
+        .DB get("SECTION.NAME")

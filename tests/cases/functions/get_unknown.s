@@ -1,0 +1,2 @@
+; get() knows a few texts only.
+        .DB get("label.first")

@@ -1,0 +1,2 @@
+; is() takes a quoted string.
+        .DB is(insidesection)

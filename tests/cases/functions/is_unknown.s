@@ -1,0 +1,2 @@
+; is() knows "insidesection" only.
+        .DB is("outside")

@@ -1,0 +1,2 @@
+; left(5, "abc") wants more than there is.
+        .DB left(5, "abc")

@@ -1,0 +1,2 @@
+; A negative length.
+        .DB mid(0, -1, "abc")

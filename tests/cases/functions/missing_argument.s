@@ -1,0 +1,2 @@
+; min() with one operand.
+        .DB min(1)

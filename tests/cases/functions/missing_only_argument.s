@@ -1,0 +1,2 @@
+; abs() with none.
+        .DB abs( )

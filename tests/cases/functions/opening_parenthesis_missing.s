@@ -1,0 +1,2 @@
+; .FUNCTION needs its parameter list.
+        .FUNCTION f x+1

@@ -1,0 +1,2 @@
+; The bounds must be known now.
+        .DB random(0, later)

@@ -1,0 +1,2 @@
+; random(5, 5) has no range.
+        .DB random(5, 5)

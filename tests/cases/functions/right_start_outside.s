@@ -1,0 +1,2 @@
+; right() starting before the text.
+        .DB right(4, "abc")

@@ -1,0 +1,2 @@
+; The evaluator refuses sqrt() of a negative number.
+        .DB sqrt(-1)

@@ -1,0 +1,2 @@
+; A state query takes nothing.
+        .DB align(1)

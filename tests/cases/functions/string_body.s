@@ -1,0 +1,2 @@
+; A string is no body.
+        .FUNCTION f(x) "text"

@@ -1,0 +1,2 @@
+; substring() past the end.
+        .DB substring("abc", 2, 2)

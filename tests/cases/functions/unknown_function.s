@@ -1,0 +1,2 @@
+; A name followed by "(" that no function has.
+        .DB nothing(1)

@@ -1,0 +1,9 @@
+; An empty name names no file.
+        .MEMORYMAP
+        SLOTSIZE $1000
+        DEFAULTSLOT 0
+        SLOT 0 $5000
+        .ENDME
+        .ROMBANKSIZE $1000
+        .ROMBANKS 1
+        .OUTNAME ""

@@ -1,0 +1,9 @@
+; Writing the output would replace the source: refused.
+        .MEMORYMAP
+        SLOTSIZE $1000
+        DEFAULTSLOT 0
+        SLOT 0 $5000
+        .ENDME
+        .ROMBANKSIZE $1000
+        .ROMBANKS 1
+        .OUTNAME "outname_is_source.s"

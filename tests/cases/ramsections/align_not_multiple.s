@@ -1,0 +1,4 @@
+.RAMSECTION "R" ALIGN 2
+field DB
+.ALIGN 4
+.ENDS

@@ -1,0 +1,4 @@
+.RAMSECTION "R" ALIGN 4
+field DB
+.ALIGN 1
+.ENDS

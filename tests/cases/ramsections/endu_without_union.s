@@ -1,0 +1,4 @@
+.RAMSECTION "R"
+field DB
+.ENDU
+.ENDS

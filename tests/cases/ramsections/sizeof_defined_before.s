@@ -1,0 +1,4 @@
+_sizeof_counter = 1
+.RAMSECTION "R"
+counter DW
+.ENDS

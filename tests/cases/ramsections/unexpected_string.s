@@ -1,0 +1,3 @@
+.RAMSECTION "R"
+"field" DB
+.ENDS

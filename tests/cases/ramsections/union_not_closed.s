@@ -1,0 +1,4 @@
+.RAMSECTION "R"
+.UNION
+field DB
+.ENDS

@@ -1,0 +1,3 @@
+.STRUCT s
+x DSB -1
+.ENDST

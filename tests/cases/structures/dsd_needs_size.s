@@ -1,0 +1,3 @@
+.STRUCT s
+x DSD
+.ENDST

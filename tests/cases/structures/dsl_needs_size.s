@@ -1,0 +1,3 @@
+.STRUCT s
+x DSL
+.ENDST

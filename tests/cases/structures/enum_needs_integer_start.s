@@ -1,0 +1,3 @@
+.ENUM start
+A DB
+.ENDE

@@ -1,0 +1,3 @@
+.ENUM
+A DB
+.ENDE

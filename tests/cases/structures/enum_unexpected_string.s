@@ -1,0 +1,4 @@
+.ENUM 0
+A DB
+"text"
+.ENDE

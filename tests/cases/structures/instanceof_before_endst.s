@@ -1,0 +1,4 @@
+.STRUCT pt
+x DB
+inner INSTANCEOF pt
+.ENDST

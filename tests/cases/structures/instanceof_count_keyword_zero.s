@@ -1,0 +1,7 @@
+.STRUCT pt
+x DB
+y DW
+.ENDST
+.STRUCT s
+x INSTANCEOF pt COUNT 0
+.ENDST

@@ -1,0 +1,4 @@
+.STRUCT s
+x DB
+.NEXTU
+.ENDST

@@ -1,0 +1,4 @@
+_sizeof_s.x = 4
+.STRUCT s
+x DB
+.ENDST

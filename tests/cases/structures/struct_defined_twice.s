@@ -1,0 +1,8 @@
+.STRUCT pt
+x DB
+y DW
+.ENDST
+.STRUCT pt
+x DB
+y DW
+.ENDST

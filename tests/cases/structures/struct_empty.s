@@ -1,0 +1,2 @@
+.STRUCT nothing
+.ENDST

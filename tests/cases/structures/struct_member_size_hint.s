@@ -1,0 +1,4 @@
+.STRUCT s
+ok DB
+w DW
+.ENDST

@@ -1,0 +1,4 @@
+.STRUCT s SIZE 2
+x DB
+y DW
+.ENDST

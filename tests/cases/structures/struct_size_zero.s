@@ -1,0 +1,3 @@
+.STRUCT s SIZE 0
+x DB
+.ENDST

@@ -1,0 +1,3 @@
+.STRUCT s
+x DQ
+.ENDST

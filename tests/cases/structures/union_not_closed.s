@@ -1,0 +1,4 @@
+.STRUCT s
+.UNION
+x DB
+.ENDST
