@@ -42,7 +42,8 @@
 //   operand or a branch or jump that a reference or a stack fills in prints
 //   with the reference's name, with "stack N" (N the stack id) or, for a
 //   stack of one plain value, with "$XXXX"; a 16-bit word that one fills in
-//   outside an instruction prints as ".DW NAME".
+//   outside an instruction prints as ".DW NAME". RAM sections hold no
+//   code: with -d their reserved bytes print as words.
 //
 // Numbers print in decimal. Addresses and sizes add their hex form,
 // "32768 ($8000)": the 32-bit two's complement, upper case, at least four
@@ -365,17 +366,18 @@ void remember_fill(reader &r, int32_t section, int32_t bank, int32_t address, li
 }
 
 // The bytes of a block (section 0) or a section: as a hex dump, or with
-// --words and -d as words and instructions.
-void data_view(reader &r, const unsigned char *data, size_t size, uint32_t first_offset, int32_t section) {
+// --words and -d as words and instructions. RAM holds no code: -d shows a
+// RAM section's (reserved) bytes as words.
+void data_view(reader &r, const unsigned char *data, size_t size, uint32_t first_offset, int32_t section, bool ram) {
   if (!r.show_words && !r.show_instructions) {
     hex_dump(r, data, size, first_offset);
     return;
   }
-  if (r.show_words) {
+  if (r.show_words || ram) {
     r.out += "  words\n";
     append_word_dump(data, size, first_offset, r.out);
   }
-  if (r.show_instructions) {
+  if (r.show_instructions && !ram) {
     r.out += "  instructions\n";
     const fill_lookup lookup = [&r, section](uint32_t offset) -> const linker_fill * {
       auto found = r.fills.find(std::make_pair(section, static_cast<int64_t>(offset)));
@@ -696,7 +698,9 @@ int read_orders(reader &r) {
 }
 
 // The section fields from size on, the image and the list-file block.
-int read_section_tail(reader &r, std::string &line, int32_t section) {
+bool is_ram_section(unsigned type) { return type == 6 || type == 9 || type == 10 || type == 11; }
+
+int read_section_tail(reader &r, std::string &line, int32_t section, bool ram) {
   int32_t size;
   if (!put_i32(r, line, "size", AS_ADDRESS, &size) || !put_i32(r, line, "alignment") || !put_i32(r, line, "offset") ||
       !put_i32(r, line, "priority") || !put_i32(r, line, "bit_window", AS_HEX) || !put_i32(r, line, "window_start") ||
@@ -707,7 +711,7 @@ int read_section_tail(reader &r, std::string &line, int32_t section) {
     return fail(r, r.pos, "in " + r.where + ": expected size 0 or more, found " + dec(size));
   if (static_cast<size_t>(size) > r.size - r.pos)
     return fail(r, r.pos, "in " + r.where + ": size " + dec(size) + " runs past the end of the file (" + bytes_left(r.size - r.pos) + ")");
-  data_view(r, r.bytes + r.pos, static_cast<size_t>(size), 0, section);
+  data_view(r, r.bytes + r.pos, static_cast<size_t>(size), 0, section, ram);
   r.pos += static_cast<size_t>(size);
   size_t start = r.pos;
   unsigned present;
@@ -814,7 +818,7 @@ int read_object_data(reader &r) {
       if (static_cast<size_t>(length) > r.size - r.pos)
         return fail(r, r.pos, "in " + r.where + ": length " + dec(length) + " runs past the end of the file (" + bytes_left(r.size - r.pos) + ")");
       r.out += line + "\n";
-      data_view(r, r.bytes + r.pos, static_cast<size_t>(length), static_cast<uint32_t>(first), 0);
+      data_view(r, r.bytes + r.pos, static_cast<size_t>(length), static_cast<uint32_t>(first), 0, false);
       r.pos += static_cast<size_t>(length);
     } else if (tag == 1) {
       r.where = record_name("section", sections++);
@@ -828,7 +832,7 @@ int read_object_data(reader &r) {
       int32_t id;
       if (!put_cstring(r, line, "span") || !put_i32(r, line, "id", AS_DECIMAL, &id) || !put_u8(r, line, "slot") ||
           !put_i32(r, line, "file") || !put_i32(r, line, "address", AS_ADDRESS) || !put_i32(r, line, "bank") ||
-          !put_i32(r, line, "base") || !read_section_tail(r, line, id))
+          !put_i32(r, line, "base") || !read_section_tail(r, line, id, is_ram_section(type)))
         return FAILED;
     } else {
       size_t left = r.size - start;
@@ -849,9 +853,10 @@ int read_library_sections(reader &r) {
       return FAILED;
     line += " name=" + quoted(name);
     int32_t id;
-    if (!put_code(r, line, "type", SECTION_TYPES, nullptr) || !put_u8(r, line, "keep") ||
+    unsigned type;
+    if (!put_code(r, line, "type", SECTION_TYPES, &type) || !put_u8(r, line, "keep") ||
         !put_cstring(r, line, "namespace") || !put_i32(r, line, "id", AS_DECIMAL, &id) || !put_i32(r, line, "file") ||
-        !read_section_tail(r, line, id))
+        !read_section_tail(r, line, id, is_ram_section(type)))
       return FAILED;
   }
   return SUCCEEDED;

@@ -9,3 +9,8 @@ start:  MVII #start, R1
 helper: MVO R1, start
         JR R5
         .ENDS
+; RAM holds no code: -d shows a RAM section's reserved bytes as words.
+        .RAMSECTION "vars" FREE
+counter DW
+flags   DB
+        .ENDS
