@@ -40,8 +40,10 @@
 //   "  WADDR: WORDS  TEXT" (WORDS padded to 14 characters). Words that are
 //   no instruction print as ".DW $XXXX", a lone last byte as ".DB $XX". An
 //   operand or a branch or jump that a reference or a stack fills in prints
-//   with the reference's name, with "stack N" (N the stack id) or, for a
-//   stack of one plain value, with "$XXXX"; a 16-bit word that one fills in
+//   with the reference's name, with "stack N (EXPRESSION)" (N the stack
+//   id, EXPRESSION its items in infix form, without blanks, dropped when
+//   they form no one expression) or, for a stack of one plain value, with
+//   "$XXXX"; a 16-bit word that one fills in
 //   outside an instruction prints as ".DW NAME". RAM sections hold no
 //   code: with -d their reserved bytes print as words.
 //
@@ -495,31 +497,34 @@ int read_references(reader &r) {
   return SUCCEEDED;
 }
 
-// With `single_value`, also tells whether the items are one plain value.
-int read_items(reader &r, unsigned count, const std::string &owner, bool *single = nullptr, double *single_value = nullptr) {
-  if (single != nullptr)
-    *single = false;
+// One item of a stack, kept for the expression the instruction view shows.
+struct stack_item_record {
+  unsigned type = 0;
+  unsigned sign = 0;
+  double value = 0;
+  std::string text;
+};
+
+// With `kept`, also collects the items.
+int read_items(reader &r, unsigned count, const std::string &owner, std::vector<stack_item_record> *kept = nullptr) {
   if (static_cast<uint64_t>(count) * 3 > r.size - r.pos)
     return fail(r, r.pos, "in " + owner + ": " + dec(count) + " items run past the end of the file (at least " + dec(count * 3) +
                               " bytes needed, " + dec(static_cast<int64_t>(r.size - r.pos)) + " left)");
   for (unsigned i = 0; i < count; i++) {
     r.where = owner + " item " + dec(i);
     std::string line = "    item " + dec(i);
-    unsigned type;
-    if (!put_code(r, line, "type", ITEM_TYPES, &type) || !put_u8(r, line, "sign"))
+    stack_item_record item;
+    unsigned &type = item.type;
+    if (!put_code(r, line, "type", ITEM_TYPES, &type) || !put_u8(r, line, "sign", false, &item.sign))
       return FAILED;
     if (type == 2 || type == 5) {
-      if (!put_cstring(r, line, "text"))
+      if (!put_cstring(r, line, "text", &item.text))
         return FAILED;
     } else {
-      double value;
+      double &value = item.value;
       if (!get_f64(r, "value", &value))
         return FAILED;
       line += " value=" + double_text(value);
-      if (single != nullptr && count == 1 && type == 0) {
-        *single = true;
-        *single_value = value;
-      }
       const char *name = nullptr;
       if (type == 1 && value >= 0 && value < table_size(OPERATORS) && value == static_cast<unsigned>(value))
         name = OPERATORS[static_cast<unsigned>(value)];
@@ -529,6 +534,8 @@ int read_items(reader &r, unsigned count, const std::string &owner, bool *single
         line += std::string(" (") + name + ")";
     }
     r.out += line + "\n";
+    if (kept != nullptr)
+      kept->push_back(std::move(item));
   }
   return SUCCEEDED;
 }
@@ -537,9 +544,73 @@ int read_items(reader &r, unsigned count, const std::string &owner, bool *single
 struct placement {
   int32_t address = 0;
   int32_t bank = 0;
-  bool single = false;
-  double single_value = 0;
+  std::vector<stack_item_record> items;
 };
+
+// The items of a stack (postfix order) as an infix expression, for the
+// instruction view: "table+4", "(a-b)/2", "max(x,3)". Empty when the items
+// do not form one expression.
+std::string expression_text(const std::vector<stack_item_record> &items) {
+  // Binding of the binary operators by code (0: not binary).
+  static const int BINARY[] = {90, 90, 100, 0, 0, 30, 50, 100, 100, 80, 80, 100, 40, 0, 0, 0, 0,
+                               70, 70, 60, 60, 70, 70, 10, 20};
+  struct part {
+    std::string text;
+    int binding;  // 1000 for an operand or a call
+  };
+  std::vector<part> parts;
+  auto integral = [](double v) { return v >= -2147483648.0 && v < 2147483648.0 && v == static_cast<int32_t>(v); };
+  for (const stack_item_record &item : items) {
+    const std::string minus = item.sign != 0 ? "-" : "";
+    if (item.type == 0) {
+      parts.push_back({minus + (integral(item.value) ? dec(static_cast<int32_t>(item.value)) : double_text(item.value)), 1000});
+    } else if (item.type == 2) {
+      parts.push_back({minus + item.text, 1000});
+    } else if (item.type == 5) {
+      parts.push_back({minus + quoted(item.text), 1000});
+    } else if (item.type == 4 && integral(item.value)) {
+      parts.push_back({minus + "stack " + dec(static_cast<int32_t>(item.value)), 1000});
+    } else if (item.type == 6 && integral(item.value) && item.value >= 0 && item.value < table_size(STATE_QUERIES)) {
+      parts.push_back({minus + STATE_QUERIES[static_cast<unsigned>(item.value)] + std::string("()"), 1000});
+    } else if (item.type == 1 && integral(item.value) && item.value >= 0 && item.value < table_size(OPERATORS)) {
+      const unsigned code = static_cast<unsigned>(item.value);
+      const std::string name = OPERATORS[code];
+      const int binding = code < sizeof(BINARY) / sizeof(BINARY[0]) ? BINARY[code] : 0;
+      const size_t arguments = binding != 0 ? 2 : code == 31 || code == 32 || code == 42 || code == 48 || code == 54 ? 2
+                                              : code == 49 ? 3 : 1;
+      if (parts.size() < arguments || code == 3 || code == 4)
+        return "";
+      std::vector<part> args(parts.end() - static_cast<std::ptrdiff_t>(arguments), parts.end());
+      parts.resize(parts.size() - arguments);
+      std::string text;
+      int result_binding = 1000;
+      if (binding != 0) {
+        const std::string left = args[0].binding < binding ? "(" + args[0].text + ")" : args[0].text;
+        const std::string right = args[1].binding <= binding ? "(" + args[1].text + ")" : args[1].text;
+        text = left + name + right;
+        result_binding = binding;
+      } else if (code == 13 || code == 14 || code == 15 || code == 16 || code == 41) {
+        static const char *const PREFIX[] = {"<", ">", "!", ":"};
+        const std::string prefix = code == 41 ? "-" : PREFIX[code - 13];
+        text = prefix + (args[0].binding < 1000 ? "(" + args[0].text + ")" : args[0].text);
+        result_binding = 110;
+      } else {
+        text = name + "(";
+        for (size_t i = 0; i < args.size(); i++)
+          text += (i > 0 ? "," : "") + args[i].text;
+        text += ")";
+      }
+      if (item.sign != 0) {
+        text = "-(" + text + ")";
+        result_binding = 1000;
+      }
+      parts.push_back({text, result_binding});
+    } else {
+      return "";
+    }
+  }
+  return parts.size() == 1 ? parts[0].text : "";
+}
 
 // The tail that stack and assertion records share: where the result goes
 // (an object file adds slot, bank and base), then the items.
@@ -553,7 +624,7 @@ int read_placement_and_items(reader &r, std::string &line, unsigned items, const
   if (!ok)
     return FAILED;
   r.out += line + "\n";
-  return read_items(r, items, owner, &p.single, &p.single_value);
+  return read_items(r, items, owner, &p.items);
 }
 
 int read_stacks(reader &r) {
@@ -591,11 +662,14 @@ int read_stacks(reader &r) {
       fill.is_calculation = true;
       fill.kind = kind;
       fill.special = special;
-      if (where.single && where.single_value >= -2147483648.0 && where.single_value < 2147483648.0 &&
-          where.single_value == static_cast<int32_t>(where.single_value))
-        fill.name = "$" + hex(static_cast<uint32_t>(static_cast<int32_t>(where.single_value)), 4);
-      else
-        fill.name = "stack " + dec(id);
+      const stack_item_record *only = where.items.size() == 1 ? &where.items[0] : nullptr;
+      if (only != nullptr && only->type == 0 && only->sign == 0 && only->value >= -2147483648.0 &&
+          only->value < 2147483648.0 && only->value == static_cast<int32_t>(only->value)) {
+        fill.name = "$" + hex(static_cast<uint32_t>(static_cast<int32_t>(only->value)), 4);
+      } else {
+        const std::string expression = expression_text(where.items);
+        fill.name = "stack " + dec(id) + (expression.empty() ? "" : " (" + expression + ")");
+      }
       remember_fill(r, section, where.bank, where.address, std::move(fill));
     }
   }

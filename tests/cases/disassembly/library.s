@@ -7,6 +7,9 @@ start:  MVII #start, R1
         .ENDS
         .SECTION "more" FREE
 helper: MVO R1, start
+; Calculations print their items as an expression.
+        MVO R1, (helper - 2) * 2 + start
+        MVII #max(start, 4) - (helper - start - 1), R2
         JR R5
         .ENDS
 ; RAM holds no code: -d shows a RAM section's reserved bytes as words.

@@ -8,7 +8,7 @@
 ; Branches and jumps are always left to the linker: their words are padding
 ; ($CDCD) and the line shows the label (or, for a constant target, the value)
 ; that the linker gets. A calculation that waits for the linker prints as
-; "stack N", N being its id in the stacks list.
+; "stack N (EXPRESSION)", N being its id in the stacks list.
 
         .MEMORYMAP
         SLOTSIZE $2000
