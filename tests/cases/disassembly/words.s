@@ -24,6 +24,10 @@ start:  MVII #table, R4
         .DW table
 
         .SECTION "code" FREE
+; Instruction words written as data decode too: a branch forward by 5 and
+; one backward by 3 (the target counts from the word after the branch, one
+; less backwards), NOP with its operand bit, a jump with its address.
+raw:    .DW $0200, $0005, $0221, $0003, $0035, $0004, $0112, $0345
 table:  .DW $0102, $0304, $0506, $0708, $090A, $0B0C, $0D0E, $0F10, $1112
         .DB 1, 2, 3
         .ENDS
