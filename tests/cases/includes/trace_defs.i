@@ -1,0 +1,4 @@
+.MACRO broken
+ nop
+ bogus
+.ENDM

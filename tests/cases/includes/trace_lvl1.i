@@ -1,0 +1,2 @@
+ nop
+ .INCLUDE "trace_lvl2.i"
