@@ -68,9 +68,10 @@ void write_label(const std::string &name) {
 // A label with its size definitions.
 int label_with_size(const std::string &name, int32_t size, int32_t padding) {
   write_label(name);
-  if (define_member_size(name, size, 0, 0) == FAILED)
+  const std::string labelled = name_as_labelled(name);
+  if (define_member_size(labelled, size, 0, 0) == FAILED)
     return FAILED;
-  if (padding > 0 && define_padding_size(name, padding, 0) == FAILED)
+  if (padding > 0 && define_padding_size(labelled, padding, 0) == FAILED)
     return FAILED;
   return SUCCEEDED;
 }
@@ -450,9 +451,10 @@ int directive_dstruct(int) {
   }
   if (labels && !instance.empty()) {
     write_label(instance);
-    if (define_member_size(instance, size >= 0 ? size : s->size, 0, 0) == FAILED)
+    const std::string labelled = name_as_labelled(instance);
+    if (define_member_size(labelled, size >= 0 ? size : s->size, 0, 0) == FAILED)
       return FAILED;
-    if (size >= 0 && define_padding_size(instance, size - s->size, 0) == FAILED)
+    if (size >= 0 && define_padding_size(labelled, size - s->size, 0) == FAILED)
       return FAILED;
   }
   if (!at_end_of_line() && compare_next_symbol("VALUES")) {

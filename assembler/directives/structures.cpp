@@ -509,7 +509,9 @@ int walk_instances(walk_state &walk, const member_record &m, const std::string &
     if (padding <= 0)
       continue;
     if (walk.pass == 2) {
-      if (!name.empty() && define_padding_size(name, padding, body.exported) == FAILED)
+      if (!name.empty() &&
+          define_padding_size(body.kind == body_kind::RAM ? name_as_labelled(name) : name, padding,
+                              body.exported) == FAILED)
         return FAILED;
     } else if (body.kind == body_kind::RAM) {
       // The padding is reserved here, once: the next field starts after it.
