@@ -383,6 +383,16 @@ int values_form(const structure_record *s, const std::string &instance, bool lab
   return SUCCEEDED;
 }
 
+// The names of the header are names, never expressions, even when the
+// value list after them holds a calculation.
+int read_header_name() {
+  const int32_t saved = input_number_expects_calculations;
+  input_number_expects_calculations = 0;
+  const int read = input_number();
+  input_number_expects_calculations = saved;
+  return read;
+}
+
 }  // namespace
 
 int find_member_path(const structure_record *s, const char *path, int32_t *offset, int32_t *size) {
@@ -395,7 +405,7 @@ int directive_dstruct(int) {
     if (skip_next_token() == FAILED)
       return FAILED;
   } else {
-    const int read = input_number();
+    const int read = read_header_name();
     if (read == FAILED)
       return FAILED;
     if (read != NUMBER_LABEL)
@@ -404,7 +414,7 @@ int directive_dstruct(int) {
     if (!at_end_of_line() && compare_next_symbol("INSTANCEOF") && skip_next_token() == FAILED)
       return FAILED;
   }
-  const int read = at_end_of_line() ? NUMBER_END_OF_LINE : input_number();
+  const int read = at_end_of_line() ? NUMBER_END_OF_LINE : read_header_name();
   if (read == FAILED)
     return FAILED;
   if (read != NUMBER_LABEL)
