@@ -276,11 +276,16 @@ int directive_endr(int mode) {
   if (record.remaining <= 0) {
     delete_index(record);
     const int32_t line = current_line_number();
+    const int32_t depth_at_start = record.if_depth_at_start;
     repetitions.pop_back();
     stream_command_bare('J');
-    // .CONTINUE in the last round goes on after the .ENDR, not after itself.
-    if (mode == ENDR_MODE_CONTINUE)
-      return skip_to_endr("%s", ".REPEAT/.REPT must end to .ENDR.\n", line);
+    // .CONTINUE in the last round goes on after the .ENDR, not after itself,
+    // and leaves the branches it was inside, as in every other round.
+    if (mode == ENDR_MODE_CONTINUE) {
+      if (skip_to_endr("%s", ".REPEAT/.REPT must end to .ENDR.\n", line) == FAILED)
+        return FAILED;
+      if_depth = depth_at_start;
+    }
     return SUCCEEDED;
   }
   if (!record.index_name.empty() &&
