@@ -26,6 +26,7 @@ struct repetition_record {
   int32_t index_value = 0;
   int32_t if_depth_at_start = 0;
   int32_t is_while = 0;
+  int32_t macro_depth_at_start = 0;  // the macro call whose body holds the repetition
   std::string index_name;  // empty when none
 };
 
@@ -166,12 +167,25 @@ void delete_index(const repetition_record &record) {
     delete_definition(record.index_name.c_str());
 }
 
+// A repetition belongs to the macro call (or the top level) where it began:
+// its restart position lies in that text, so an .ENDR, .CONTINUE or .BREAK
+// in another call's body does not see it.
+bool repetition_open_here() { return !repetitions.empty() && repetitions.back().macro_depth_at_start == macro_depth; }
+
 }  // namespace
 
 void shift_repetition_positions(int32_t position, int32_t delta) {
   for (repetition_record &record : repetitions)
     if (record.restart_position >= position)
       record.restart_position += delta;
+}
+
+int check_repetitions_closed_in_call(int32_t depth) {
+  if (repetitions.empty() || repetitions.back().macro_depth_at_start != depth)
+    return SUCCEEDED;
+  set_current_line(repetitions.back().restart_line);
+  report_error(error_type::DIRECTIVE_ERROR, ".REPEAT/.REPT must end to .ENDR.\n");
+  return FAILED;
 }
 
 void free_repetitions() {
@@ -187,6 +201,7 @@ int directive_rept(int mode) {
   record.restart_position = source_cursor;
   record.restart_line = current_line_number();
   record.if_depth_at_start = if_depth;
+  record.macro_depth_at_start = macro_depth;
 
   if (mode == REPEAT_MODE_CONDITION) {
     record.is_while = 1;
@@ -253,7 +268,7 @@ int directive_rept(int mode) {
 }
 
 int directive_endr(int mode) {
-  if (repetitions.empty()) {
+  if (!repetition_open_here()) {
     report_error(error_type::DIRECTIVE_ERROR, "There is no open .REPT/.REPEAT.\n");
     return FAILED;
   }
@@ -299,7 +314,7 @@ int directive_endr(int mode) {
 }
 
 int directive_break(int) {
-  if (repetitions.empty()) {
+  if (!repetition_open_here()) {
     report_error(error_type::DIRECTIVE_ERROR, "There is no open .REPT/.REPEAT.\n");
     return FAILED;
   }
