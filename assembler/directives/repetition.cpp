@@ -27,6 +27,7 @@ struct repetition_record {
   int32_t if_depth_at_start = 0;
   int32_t is_while = 0;
   int32_t macro_depth_at_start = 0;  // the macro call whose body holds the repetition
+  int32_t file_depth_at_start = 0;   // the file whose text holds it
   std::string index_name;  // empty when none
 };
 
@@ -188,6 +189,14 @@ int check_repetitions_closed_in_call(int32_t depth) {
   return FAILED;
 }
 
+int check_repetitions_closed_in_file(int32_t depth) {
+  if (repetitions.empty() || repetitions.back().file_depth_at_start != depth)
+    return SUCCEEDED;
+  set_current_line(repetitions.back().restart_line);
+  report_error(error_type::DIRECTIVE_ERROR, ".REPEAT/.REPT must end to .ENDR.\n");
+  return FAILED;
+}
+
 void free_repetitions() {
   repetitions.clear();
   repetitions.shrink_to_fit();
@@ -202,6 +211,7 @@ int directive_rept(int mode) {
   record.restart_line = current_line_number();
   record.if_depth_at_start = if_depth;
   record.macro_depth_at_start = macro_depth;
+  record.file_depth_at_start = open_file_depth;
 
   if (mode == REPEAT_MODE_CONDITION) {
     record.is_while = 1;
