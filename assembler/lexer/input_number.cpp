@@ -549,7 +549,19 @@ static int name_length_result(int32_t name_length, bool *handled) {
   memcpy(base, label_text, name_length - suffix_length);
   base[name_length - suffix_length] = '\0';
   const definition *def = find_definition(base);
-  if (def == nullptr) return FAILED;
+  if (def == nullptr) {
+    // No definition of that name: the length of the name text itself, as in
+    // an expression.
+    const char *text = base;
+    int32_t n = name_length - suffix_length;
+    if (n >= 2 && base[0] == '"' && base[n - 1] == '"') {
+      text++;
+      n -= 2;
+    }
+    number_value = utf8 ? utf8_character_count(text, n) : n;
+    number_double = number_value;
+    return SUCCEEDED;
+  }
   const char *which = utf8 ? "_utf8" : "";
   switch (def->kind) {
     case DEFINITION_KIND_STRING:
