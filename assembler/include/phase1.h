@@ -18,13 +18,45 @@ int classify_token();
 extern int32_t errors_continued;
 
 // --- CP1610 instruction encoder ---------------------------------------------
+// What a row's operands look like, and so how its word is built.
+enum class operand_form : int32_t {
+  none = 0,             // no operand
+  one_register = 1,     // "r", R0-R7, added to the opcode
+  low_register = 2,     // "r", R0-R3 (GSWD)
+  shift = 3,            // "r[, 1|2]", R0-R3; a shift by 2 adds 4
+  register_pair = 4,    // "s, d": opcode + d + 8 * s
+  branch = 5,           // "v"; the opcode is the branch condition
+  external_branch = 6,  // BEXT "e, v", e in 0-15
+  jump = 7,             // "v"; the opcode is the interrupt mode
+  jump_subroutine = 8,  // "r, v", R4-R6; the opcode is the interrupt mode
+  direct = 9,           // "v, r" (or "r, v" with register_first)
+  indirect = 10,        // "m, r", m in R1-R6 (or "r, m" with register_first)
+  immediate = 11,       // "v, r" (or "r, v" with register_first)
+  jump_register = 12,   // JR "r": opcode + 8 * r
+  test_register = 13,   // TSTR "r": opcode + 9 * r
+  clear_register = 14,  // CLRR "r": opcode + 9 * r
+  push_register = 15,   // PSHR "r": opcode + r
+  pull_register = 16,   // PULR "r": opcode + r
+  end = 255,            // the terminator row
+};
+// What sets a row apart from the others of its form.
+namespace row_flags {
+inline constexpr uint32_t none = 0;
+inline constexpr uint32_t optional_two = 1u << 0;        // SIN: an operand "2" adds 1 to the opcode
+inline constexpr uint32_t implied_r5 = 1u << 1;          // CALL: JSR R5 without the register operand
+inline constexpr uint32_t starts_double_byte = 1u << 2;  // SDBD: the next immediate takes two words
+inline constexpr uint32_t register_first = 1u << 3;      // MVO, MVO@, MVOI: the register is the first operand
+inline constexpr uint32_t operand_optional = 1u << 4;    // NOPP: alone it is the branch with displacement 0
+inline constexpr uint32_t takes_double_byte = 1u << 5;   // after SDBD the value goes in two 8-bit words
+}  // namespace row_flags
 struct instruction_row {
   const char *mnemonic;  // upper case, at most 4 characters
   int32_t opcode;        // the base opcode; branch condition or interrupt mode
-  int32_t form;          // the operand form
+  operand_form form;
+  uint32_t flags = row_flags::none;
 };
 inline constexpr int INSTRUCTION_ROW_COUNT = 86;
-// The rows in matching order, then the terminator row "E" with form 255.
+// The rows in matching order, then the terminator row "E" of form end.
 extern const instruction_row instruction_table[INSTRUCTION_ROW_COUNT + 1];
 // The rows whose mnemonic begins with c (either case): the first row's index
 // and their count (0 for characters that begin no mnemonic).

@@ -176,8 +176,10 @@ int emit_jump(int32_t register_field, int32_t interrupt_mode, const value_operan
   return SUCCEEDED;
 }
 
-int emit_immediate(int32_t word, const value_operand &v) {
-  if (sdbd_pending) {
+bool has_flag(const instruction_row &row, uint32_t flag) { return (row.flags & flag) != 0; }
+
+int emit_immediate(const instruction_row &row, int32_t word, const value_operand &v) {
+  if (sdbd_pending && has_flag(row, row_flags::takes_double_byte)) {
     if (v.kind != OPERAND_VALUE) {
       report_error(error_type::ERROR, "SDBD immediates must be constants.\n");
       return FAILED;
@@ -202,34 +204,35 @@ int emit_immediate(int32_t word, const value_operand &v) {
 // nothing unless they all fit; NOT_RECOGNISED sends the matcher to the next row.
 int encode_form(const instruction_row &row) {
   const int32_t a = row.opcode;
-  const bool stores = a == 0x240;  // MVO, MVO@ and MVOI put the register first
+  const bool stores = has_flag(row, row_flags::register_first);
   int32_t c = source_cursor;
   int32_t r = 0;
   int32_t s = 0;
   int32_t n = 0;
 
   switch (row.form) {
-    case 0:
+    case operand_form::none:
       if (finish_operands_at(c)) {
         emit_word(a);
         return SUCCEEDED;
       }
-      if (std::strcmp(row.mnemonic, "SIN") != 0)
+      if (!has_flag(row, row_flags::optional_two))
         return NOT_RECOGNISED;
       comma_at(&c);
       if (read_value(&c, &operand) == FAILED || !is_constant(operand, 2, 2) || !finish_operands_at(c))
         return NOT_RECOGNISED;
-      emit_word(0x037);
+      emit_word(a + 1);
       return SUCCEEDED;
 
-    case 1:
-    case 2:
-      if (read_register_in(&c, 0, row.form == 1 ? 7 : 3, &r) == FAILED || !finish_operands_at(c))
+    case operand_form::one_register:
+    case operand_form::low_register:
+      if (read_register_in(&c, 0, row.form == operand_form::one_register ? 7 : 3, &r) == FAILED ||
+          !finish_operands_at(c))
         return NOT_RECOGNISED;
       emit_word(a + r);
       return SUCCEEDED;
 
-    case 3:
+    case operand_form::shift:
       if (read_register_in(&c, 0, 3, &r) == FAILED)
         return NOT_RECOGNISED;
       n = 1;
@@ -243,16 +246,16 @@ int encode_form(const instruction_row &row) {
       emit_word(a + r + (n == 2 ? 4 : 0));
       return SUCCEEDED;
 
-    case 4:
+    case operand_form::register_pair:
       if (read_register(&c, &s) == FAILED || !comma_at(&c) || read_register(&c, &r) == FAILED ||
           !finish_operands_at(c))
         return NOT_RECOGNISED;
       emit_word(a + r + 8 * s);
       return SUCCEEDED;
 
-    case 5:
-      if (a == 0x008 && finish_operands_at(c)) {  // NOPP alone
-        emit_word(0x208);
+    case operand_form::branch:
+      if (has_flag(row, row_flags::operand_optional) && finish_operands_at(c)) {
+        emit_word(0x200 + a);  // the branch word of the condition, displacement 0
         emit_word(0x000);
         return SUCCEEDED;
       }
@@ -260,19 +263,19 @@ int encode_form(const instruction_row &row) {
         return NOT_RECOGNISED;
       return emit_branch(a, operand);
 
-    case 6:
+    case operand_form::external_branch:
       if (read_value(&c, &extra_operand) == FAILED || !is_constant(extra_operand, 0, 15) || !comma_at(&c) ||
           read_value(&c, &operand) == FAILED || !finish_operands_at(c))
         return NOT_RECOGNISED;
       return emit_branch((extra_operand.value & 15) + 16, operand);
 
-    case 7:
+    case operand_form::jump:
       if (read_value(&c, &operand) == FAILED || !finish_operands_at(c))
         return NOT_RECOGNISED;
       return emit_jump(3, a, operand);
 
-    case 8:
-      if (std::strcmp(row.mnemonic, "CALL") == 0) {
+    case operand_form::jump_subroutine:
+      if (has_flag(row, row_flags::implied_r5)) {
         r = 5;
       } else if (read_register_in(&c, 4, 6, &r) == FAILED || !comma_at(&c)) {
         return NOT_RECOGNISED;
@@ -281,8 +284,8 @@ int encode_form(const instruction_row &row) {
         return NOT_RECOGNISED;
       return emit_jump(r - 4, a, operand);
 
-    case 9:
-    case 11:
+    case operand_form::direct:
+    case operand_form::immediate:
       if (stores) {
         if (read_register(&c, &r) == FAILED || !comma_at(&c) || read_value(&c, &operand) == FAILED)
           return NOT_RECOGNISED;
@@ -291,15 +294,15 @@ int encode_form(const instruction_row &row) {
       }
       if (!finish_operands_at(c))
         return NOT_RECOGNISED;
-      if (row.form == 11)
-        return emit_immediate(a + r + 56, operand);
+      if (row.form == operand_form::immediate)
+        return emit_immediate(row, a + r + 56, operand);
       if (check_address(operand) == FAILED)
         return FAILED;
       emit_word(a + r);
       emit_address_word(operand);
       return SUCCEEDED;
 
-    case 10: {
+    case operand_form::indirect: {
       int32_t m = 0;
       bool fits = stores ? read_register(&c, &r) && comma_at(&c) && read_register_in(&c, 1, 6, &m)
                          : read_register_in(&c, 1, 6, &m) && comma_at(&c) && read_register(&c, &r);
@@ -309,35 +312,31 @@ int encode_form(const instruction_row &row) {
       return SUCCEEDED;
     }
 
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
+    case operand_form::jump_register:
+    case operand_form::test_register:
+    case operand_form::clear_register:
+    case operand_form::push_register:
+    case operand_form::pull_register:
       if (read_register(&c, &r) == FAILED || !finish_operands_at(c))
         return NOT_RECOGNISED;
       switch (row.form) {
-        case 12:
-          emit_word(0x087 + 8 * r);
+        case operand_form::jump_register:
+          emit_word(a + 8 * r);
           break;
-        case 13:
-          emit_word(0x080 + 9 * r);
-          break;
-        case 14:
-          emit_word(0x1C0 + 9 * r);
-          break;
-        case 15:
-          emit_word(0x270 + r);
+        case operand_form::test_register:
+        case operand_form::clear_register:
+          emit_word(a + 9 * r);
           break;
         default:
-          emit_word(0x2B0 + r);
+          emit_word(a + r);
           break;
       }
       return SUCCEEDED;
 
-    default:
+    case operand_form::end:
       return NOT_RECOGNISED;
   }
+  return NOT_RECOGNISED;
 }
 
 }  // namespace
@@ -435,7 +434,7 @@ int encode_instruction() {
       continue;
     }
     if (result == SUCCEEDED)
-      sdbd_pending = row.form == 0 && row.opcode == 0x001 ? 1 : 0;  // SDBD
+      sdbd_pending = has_flag(row, row_flags::starts_double_byte) ? 1 : 0;
     return result;
   }
   return NOT_RECOGNISED;

@@ -216,7 +216,7 @@ TEST_F(Phase1, InstructionTableGroupsEveryFirstLetter) {
   }
   EXPECT_EQ(total, INSTRUCTION_ROW_COUNT);
   EXPECT_STREQ(instruction_table[INSTRUCTION_ROW_COUNT].mnemonic, "E");
-  EXPECT_EQ(instruction_table[INSTRUCTION_ROW_COUNT].form, 255);
+  EXPECT_EQ(static_cast<int32_t>(instruction_table[INSTRUCTION_ROW_COUNT].form), 255);
 }
 
 struct line_case {
