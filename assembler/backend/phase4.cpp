@@ -445,8 +445,7 @@ int prepare_stack_names(stack *s) {
         add_namespace_to_reference(&name) == FAILED)
       return FAILED;
     size_t length = name.size() < static_cast<size_t>(MAX_NAME_LENGTH) ? name.size() : MAX_NAME_LENGTH;
-    memcpy(item->string, name.data(), length);
-    item->string[length] = 0;
+    set_item_string(item, name.data(), length);
   }
   return SUCCEEDED;
 }
