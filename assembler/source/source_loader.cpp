@@ -122,6 +122,10 @@ int include_file(const char *name, int32_t *inserted_size, const char *name_spac
     *tail = '\0';
     source_text = text;
     source_size = static_cast<int32_t>(tail - text);
+    // The raw bytes are done with: an include reads into a buffer of its own size.
+    std::free(raw_buffer);
+    raw_buffer = nullptr;
+    raw_capacity = 0;
     *inserted_size = source_size;
     return SUCCEEDED;
   }
