@@ -14,6 +14,11 @@ std::vector<file_record> file_registry;  // every opened file, appended by inclu
 
 namespace {
 
+// Room in source_text (a NUL included): it grows by doubling, so splicing
+// includes costs the move of the text after the cursor, not a copy of the
+// whole program per include.
+size_t source_capacity = 0;
+
 // Bytes of the last file read; grows to the largest file and is reused.
 char *raw_buffer = nullptr;
 size_t raw_capacity = 0;
@@ -122,6 +127,7 @@ int include_file(const char *name, int32_t *inserted_size, const char *name_spac
     *tail = '\0';
     source_text = text;
     source_size = static_cast<int32_t>(tail - text);
+    source_capacity = room;
     // The raw bytes are done with: an include reads into a buffer of its own size.
     std::free(raw_buffer);
     raw_buffer = nullptr;
@@ -148,18 +154,23 @@ int include_file(const char *name, int32_t *inserted_size, const char *name_spac
                  "Out of memory while trying to expand the project to incorporate file \"%s\".\n", shown);
     return FAILED;
   }
-  char *text = static_cast<char *>(std::malloc(static_cast<size_t>(source_size) + piece_length + 1));
-  if (text == nullptr) {
-    report_error(error_type::INCLUDE_FILE,
-                 "Out of memory while trying to expand the project to incorporate file \"%s\".\n", shown);
-    return FAILED;
+  const size_t needed = static_cast<size_t>(source_size) + piece_length + 1;
+  if (needed > source_capacity) {
+    size_t room = source_capacity * 2 > needed ? source_capacity * 2 : needed;
+    if (room > static_cast<size_t>(INT32_MAX))
+      room = needed;
+    char *text = static_cast<char *>(std::realloc(source_text, room));
+    if (text == nullptr) {
+      report_error(error_type::INCLUDE_FILE,
+                   "Out of memory while trying to expand the project to incorporate file \"%s\".\n", shown);
+      return FAILED;
+    }
+    source_text = text;
+    source_capacity = room;
   }
   int32_t cursor = source_cursor < 0 ? 0 : (source_cursor > source_size ? source_size : source_cursor);
-  std::memcpy(text, source_text, static_cast<size_t>(cursor));
-  std::memcpy(text + cursor, splice_buffer, piece_length);
-  std::memcpy(text + cursor + piece_length, source_text + cursor, static_cast<size_t>(source_size - cursor));
-  std::free(source_text);
-  source_text = text;
+  std::memmove(source_text + cursor + piece_length, source_text + cursor, static_cast<size_t>(source_size - cursor));
+  std::memcpy(source_text + cursor, splice_buffer, piece_length);
   source_size += static_cast<int32_t>(piece_length);
   source_text[source_size] = '\0';
   *inserted_size = static_cast<int32_t>(piece_length);
@@ -177,10 +188,19 @@ const char *get_file_name(int32_t file_id) {
   return "GET_FILE_NAME: Internal error.";
 }
 
+void release_source_text() {
+  std::free(source_text);
+  source_text = nullptr;
+  source_size = 0;
+  source_capacity = 0;
+  source_cursor = 0;
+}
+
 void free_source_tables() {
   std::free(source_text);
   source_text = nullptr;
   source_size = 0;
+  source_capacity = 0;
   source_cursor = 0;
   std::free(raw_buffer);
   raw_buffer = nullptr;
