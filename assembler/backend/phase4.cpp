@@ -1026,7 +1026,9 @@ int internal_phase_2() {
     if (written == FAILED)
       return FAILED;
   }
-  // The dependency rules (-M) and then, with -v/-v2, the usage report follow
-  // here once they are built.
+  if (dependency_rules_wanted && write_dependency_rules(output_file_name.c_str()) == FAILED)
+    return FAILED;
+  if (verbosity > 1 && print_usage_report() == FAILED)
+    return FAILED;
   return SUCCEEDED;
 }

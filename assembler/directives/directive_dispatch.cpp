@@ -71,10 +71,10 @@ int directive_endasm(int) {
       report_error(error_type::DIRECTIVE_ERROR, ".ENDASM must end to .ASM.\n");
       return FAILED;
     }
+    // The end marker is read again as usual, and it lowers the isolation
+    // level itself.
     if (length == 2 && source_text[start + 1] == 'E') {
       source_cursor = start;
-      if (include_isolation_level > 0)
-        include_isolation_level--;
       return SUCCEEDED;
     }
     if (skipped_token_is(start, length, "ASM"))

@@ -59,6 +59,14 @@ int directive_struct(int mode);   // .STRUCT
 int directive_enum(int mode);     // .ENUM
 int directive_dstruct(int mode);  // .DSTRUCT
 
+// Includes. The modes of .INCLUDE's rows: the directive itself, and what
+// ".INCLUDE ... ONCE" is rewritten to once it has been read (.INDLUDE, .IND).
+inline constexpr int INCLUDE_MODE_INCLUDE = 1;
+inline constexpr int INCLUDE_MODE_SKIP = 0;
+int directive_incdir(int mode);   // .INCDIR
+int directive_include(int mode);  // .INCLUDE, .INC, .INDLUDE, .IND
+int directive_incbin(int mode);   // .INCBIN
+
 // Macros and repetitions.
 int directive_macro(int mode);          // .MACRO
 int directive_endm(int mode);           // .ENDM
@@ -101,7 +109,6 @@ int directive_assert(int mode);   // .ASSERT
 int directive_outname(int mode);  // .OUTNAME
 void free_assertions();
 
-// The rows of directives whose handlers are not built yet.
 // Blocks, symbols, breakpoints and seeding.
 int directive_block(int mode);       // .BLOCK
 int directive_endb(int mode);        // .ENDB
@@ -132,7 +139,6 @@ int directive_delfunction(int mode);  // .DELFUNCTION
 // a "(" stands right after the name, which then defines a user function.
 int define_function_form(const char *name, int *handled);
 
-int directive_not_yet_supported(int mode);
 void free_directive_table();
 
 // --- Operand readers that several handlers share ---------------------------

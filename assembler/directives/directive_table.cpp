@@ -12,14 +12,8 @@
 namespace {
 
 // Modes of the rows that share a handler.
-constexpr int INCLUDE_MODE_INCLUDE = 1;
-constexpr int INCLUDE_MODE_SKIP = 0;  // what ".INCLUDE ... ONCE" of an included file is rewritten to
 constexpr int REPEAT_MODE_COUNT = 0;
 constexpr int REPEAT_MODE_CONDITION = 1;
-
-// Rows whose handler is not built yet say so when they are used, so that no
-// directive name is ever taken for a label or a macro call.
-constexpr auto later = directive_not_yet_supported;
 
 int directive_define_row(int) { return directive_define(); }
 
@@ -164,12 +158,12 @@ const directive_row rows[] = {
     {"STRINGMAPTABLE", directive_stringmaptable, 0},
     {"STRINGMAP", directive_stringmap, 0},
     // includes
-    {"INCDIR", later, 0},
-    {"INCLUDE", later, INCLUDE_MODE_INCLUDE},
-    {"INC", later, INCLUDE_MODE_INCLUDE},
-    {"INDLUDE", later, INCLUDE_MODE_SKIP},
-    {"IND", later, INCLUDE_MODE_SKIP},
-    {"INCBIN", later, 0},
+    {"INCDIR", directive_incdir, 0},
+    {"INCLUDE", directive_include, INCLUDE_MODE_INCLUDE},
+    {"INC", directive_include, INCLUDE_MODE_INCLUDE},
+    {"INDLUDE", directive_include, INCLUDE_MODE_SKIP},
+    {"IND", directive_include, INCLUDE_MODE_SKIP},
+    {"INCBIN", directive_incbin, 0},
     // user functions
     {"FUNCTION", directive_function, 0},
 };
@@ -210,9 +204,4 @@ const directive_row *directive_table(int *count) {
 void free_directive_table() {
   map_destroy(rows_by_name);
   rows_by_name = nullptr;
-}
-
-int directive_not_yet_supported(int) {
-  report_error(error_type::DIRECTIVE_ERROR, "The directive %s is not supported yet.\n", token_buffer);
-  return FAILED;
 }

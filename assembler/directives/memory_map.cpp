@@ -644,6 +644,7 @@ int directive_background(int) {
     return FAILED;
   }
   background_loaded = 1;
+  background_file_name = path;  // the dependency rules list it
   return SUCCEEDED;
 }
 

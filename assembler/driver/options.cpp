@@ -1,5 +1,8 @@
 // The command line: option flags, -D definitions, -I directories, the usage
 // text and the name of the output file.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +19,8 @@ int dry_run = 0;                        // 1: assemble, write no object or libra
 int dependency_rules_wanted = 0;        // -M
 int dependency_phony_targets = 0;       // -MP after -M
 int dependency_fake_missing_files = 0;  // -MG after -M
-FILE *dependency_stream = stdout;       // -MF file after -M, else standard output
+FILE *dependency_stream = stdout;       // where rules go without -MF
+std::string dependency_file_name;       // -MF after -M; "" for none
 int quiet = 0;                          // -q (and -M)
 int verbosity = 0;                      // -v 100, -v1 1, -v2 2
 int extra_builtins = 0;                 // -x
@@ -42,6 +46,25 @@ void close_dependency_file() {
   if (dependency_stream != nullptr && dependency_stream != stdout)
     fclose(dependency_stream);
   dependency_stream = stdout;
+  dependency_file_name.clear();
+}
+
+// Whether the -MF file could be written later: an existing file that is no
+// directory and may be written, or a new name in a directory that may be
+// written. Nothing is created now, so a run that fails leaves nothing behind.
+bool dependency_file_writable(const char *path) {
+  struct stat existing;
+  if (stat(path, &existing) == 0)
+    return !S_ISDIR(existing.st_mode) && access(path, W_OK) == 0;
+  std::string directory = path;
+  size_t slash = directory.rfind('/');
+  if (slash == std::string::npos)
+    directory = ".";
+  else
+    directory.resize(slash == 0 ? 1 : slash);
+  if (stat(directory.c_str(), &existing) != 0 || !S_ISDIR(existing.st_mode))
+    return false;
+  return access(directory.c_str(), W_OK | X_OK) == 0;
 }
 
 // The standard decimal conversion: leading blanks and a sign, non-numbers 0.
@@ -315,10 +338,9 @@ int parse_options(char **argv, int argc, int *keep_going) {
       if (!takes_value(i, argc))
         return 0;
       close_dependency_file();
-      FILE *file = fopen(argv[++i], "w");
-      if (file == nullptr)
+      if (argv[i + 1][0] == '\0' || !dependency_file_writable(argv[i + 1]))
         return 0;
-      dependency_stream = file;
+      dependency_file_name = argv[++i];
     } else if (dependency_rules_wanted && strcmp(arg, "-MG") == 0) {
       dependency_fake_missing_files = 1;
     } else if (strcmp(arg, "-MD") == 0) {

@@ -66,6 +66,9 @@ int phase_2();
 int internal_phase_1();
 int listfile_collect();
 int internal_phase_2();
+// With -v2 (summary) or -v (detail): the ROM and RAM usage of an object, or
+// the sections of a library; printed last in phase 4.
+int print_usage_report();
 
 // The global label table of phases 3 and 4 (created at start-up).
 struct hash_map;

@@ -22,6 +22,9 @@ extern int dependency_rules_wanted;
 extern int dependency_phony_targets;
 extern int dependency_fake_missing_files;
 extern FILE *dependency_stream;
+// The -MF file; empty: the rules go to dependency_stream. It is made only
+// when the rules are written, whole and at once.
+extern std::string dependency_file_name;
 extern int quiet;
 extern int verbosity;
 extern int extra_builtins;
@@ -42,6 +45,8 @@ extern std::vector<std::string> include_directories;
 // The program's entry point; main() only calls this.
 int zeb_main(int argc, char **argv);
 int add_include_directory(const char *text, int joined);
+// The make rules of -M for target: every file the assembly read.
+int write_dependency_rules(const char *target);
 
 // The steps of zeb_main that the command line drives, callable on their own.
 // argv[0] is the invocation name; keep_going becomes 0 when a -D was rejected.

@@ -58,6 +58,10 @@ extern std::string incdir_directory;
 extern std::string latest_directory;
 // The name under which find_file opened its last file.
 extern std::string full_name;
+// 1 when find_file's last success was a -MG stand-in (an empty temporary
+// file) for a file that is nowhere to be found; full_name is then the name
+// as asked for.
+extern int32_t find_file_faked;
 int find_file(const char *name, FILE **file, int use_name_as_is, const char *mode);
 
 void free_source_tables();
@@ -76,11 +80,18 @@ int process_end_file_marker();
 struct incbin_record {
   std::string name;
   std::vector<uint8_t> data;
+  int32_t faked = 0;  // a -MG stand-in: zero bytes, grown to what is asked of it
 };
 extern std::vector<incbin_record> incbin_files;
+// The binary id of the file that find_file opens for name (read whole and
+// appended on first use; a name already in the list is not read again).
+int load_binary_file(const char *name, int use_name_as_is, int32_t *binary_id);
+void free_binary_files();
 
 // The other files the assembly read, under the names they were opened as,
 // in first-use order: the dependency rules list them after the sources and
 // the binary includes.
 extern std::vector<std::string> stringmap_file_names;  // .STRINGMAPTABLE
 extern std::vector<std::string> fopen_file_names;      // .FOPEN
+// The ROM image that .BACKGROUND read, as it was opened; empty for none.
+extern std::string background_file_name;

@@ -14,7 +14,7 @@ int call_stack_push() {
     return SUCCEEDED;
   const active_file &current = active_files.back();
   const char *name = get_file_name(current.file_id);
-  if (std::strlen(name) > static_cast<size_t>(MAX_NAME_LENGTH - 1)) {
+  if (std::strlen(name) > static_cast<size_t>(MAX_NAME_LENGTH)) {
     report_error(error_type::ERROR,
                  "The source file name \"%s\" is too long (max %d characters allowed). Please adjust MAX_NAME_LENGTH "
                  "in shared.h and recompile ZEB.\n",

@@ -438,7 +438,7 @@ int find_macro(const char *name, int with_namespace, macro_record **macro) {
     }
     if (name_space != nullptr) {
       size_t length = name_space->size() + 1 + std::strlen(name);
-      if (length > static_cast<size_t>(MAX_NAME_LENGTH - 1)) {
+      if (length > static_cast<size_t>(MAX_NAME_LENGTH)) {
         report_error(error_type::ERROR,
                      "The current file namespace \"%s\" cannot be added to %s's \"%s\" name - increase "
                      "MAX_NAME_LENGTH in shared.h and recompile ZEB.\n",

@@ -10,6 +10,7 @@
 std::string incdir_directory;  // set by .INCDIR; "" when none
 std::string latest_directory;  // set by find_file when a prefix found the file
 std::string full_name;         // set by find_file to the name it opened
+int32_t find_file_faked = 0;   // set by find_file: its last file was a -MG stand-in
 
 namespace {
 
@@ -34,6 +35,7 @@ void remember_latest_directory(const std::string &name) {
 
 int find_file(const char *name, FILE **file, int use_name_as_is, const char *mode) {
   *file = nullptr;
+  find_file_faked = 0;
   if (use_name_as_is != 0) {
     full_name = name;
     *file = try_open(full_name, mode);
@@ -70,6 +72,7 @@ int find_file(const char *name, FILE **file, int use_name_as_is, const char *mod
       report_error(error_type::INCLUDE_FILE, "Error creating a tmp file for \"%s\"!\n", name);
       return FAILED;
     }
+    find_file_faked = 1;
     return SUCCEEDED;
   }
 

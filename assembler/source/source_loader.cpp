@@ -14,11 +14,6 @@ std::vector<file_record> file_registry;  // every opened file, appended by inclu
 
 namespace {
 
-// Room in source_text (a NUL included): it grows by doubling, so splicing
-// includes costs the move of the text after the cursor, not a copy of the
-// whole program per include.
-size_t source_capacity = 0;
-
 // Bytes of the last file read; grows to the largest file and is reused.
 char *raw_buffer = nullptr;
 size_t raw_capacity = 0;
@@ -26,6 +21,8 @@ size_t raw_capacity = 0;
 char *splice_buffer = nullptr;
 size_t splice_capacity = 0;
 int32_t next_file_id = 1;
+// Bytes allocated for source_text (its size and the NUL after it fit).
+size_t source_capacity = 0;
 
 // The text that closes the main file: the end marker, then line breaks
 // enough for any reader that looks ahead past the last line.
@@ -126,8 +123,8 @@ int include_file(const char *name, int32_t *inserted_size, const char *name_spac
     tail += MAIN_TAIL_LINE_BREAKS;
     *tail = '\0';
     source_text = text;
-    source_size = static_cast<int32_t>(tail - text);
     source_capacity = room;
+    source_size = static_cast<int32_t>(tail - text);
     // The raw bytes are done with: an include reads into a buffer of its own size.
     std::free(raw_buffer);
     raw_buffer = nullptr;
@@ -154,19 +151,22 @@ int include_file(const char *name, int32_t *inserted_size, const char *name_spac
                  "Out of memory while trying to expand the project to incorporate file \"%s\".\n", shown);
     return FAILED;
   }
+  // The text grows geometrically and only its unread tail moves, so an
+  // include costs the size of the piece (and of the tail), not of the whole
+  // program read so far.
   const size_t needed = static_cast<size_t>(source_size) + piece_length + 1;
   if (needed > source_capacity) {
-    size_t room = source_capacity * 2 > needed ? source_capacity * 2 : needed;
-    if (room > static_cast<size_t>(INT32_MAX))
-      room = needed;
-    char *text = static_cast<char *>(std::realloc(source_text, room));
+    size_t grown = source_capacity * 2;
+    if (grown < needed)
+      grown = needed;
+    char *text = static_cast<char *>(std::realloc(source_text, grown));
     if (text == nullptr) {
       report_error(error_type::INCLUDE_FILE,
                    "Out of memory while trying to expand the project to incorporate file \"%s\".\n", shown);
       return FAILED;
     }
     source_text = text;
-    source_capacity = room;
+    source_capacity = grown;
   }
   int32_t cursor = source_cursor < 0 ? 0 : (source_cursor > source_size ? source_size : source_cursor);
   std::memmove(source_text + cursor + piece_length, source_text + cursor, static_cast<size_t>(source_size - cursor));
@@ -199,8 +199,8 @@ void release_source_text() {
 void free_source_tables() {
   std::free(source_text);
   source_text = nullptr;
-  source_size = 0;
   source_capacity = 0;
+  source_size = 0;
   source_cursor = 0;
   std::free(raw_buffer);
   raw_buffer = nullptr;
@@ -221,4 +221,6 @@ void free_source_tables() {
   latest_directory.clear();
   full_name.clear();
   full_name.shrink_to_fit();
+  find_file_faked = 0;
+  free_binary_files();
 }

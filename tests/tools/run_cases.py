@@ -16,6 +16,9 @@ area directory. Beside it:
   NAME.dump    exact output of "zeb-objdump FILE" for the first file named
                in NAME.files
 
+A case may run a script (NAME.prog naming /bin/sh, say) that runs the
+assembler itself: the environment variable ZEB_CP1610 holds its path.
+
 Each case runs in a fresh directory holding its own files and the area's
 support files (every file that belongs to no case, and the subdirectories),
 with TMPDIR pointing at an empty directory that must still be empty
@@ -129,6 +132,7 @@ def run_case(area, name, cases, programs, tools_dir, update=False):
         env = dict(os.environ)
         env["TMPDIR"] = tmp
         env["LC_ALL"] = "C"
+        env["ZEB_CP1610"] = programs["zeb"][0]
         try:
             result = subprocess.run([argv0] + args, executable=executable, cwd=work,
                                     input=expect(".in"), capture_output=True,

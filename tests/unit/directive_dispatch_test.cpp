@@ -87,17 +87,6 @@ TEST_F(DirectiveDispatchTest, NearMissesAreNoDirectives) {
   }
 }
 
-// Rows of directives built later answer at once, naming the directive as
-// the source wrote it.
-TEST_F(DirectiveDispatchTest, LaterDirectivesSayTheyAreNotSupportedYet) {
-  const char *const spellings[] = {".inc", ".Ind", ".INCBIN"};
-  for (const char *spelling : spellings) {
-    SCOPED_TRACE(spelling);
-    EXPECT_EQ(run(std::string(spelling) + " 1, 2"), FAILED);
-    EXPECT_EQ(messages, std::string("DIRECTIVE_ERROR: The directive ") + spelling + " is not supported yet.\n");
-  }
-}
-
 TEST_F(DirectiveDispatchTest, AliasesShareTheirHandlerAndMode) {
   const char *const groups[][5] = {
       {"ROMBANKSIZE", "BANKSIZE"},
@@ -161,7 +150,8 @@ TEST_F(DirectiveDispatchTest, EndasmWithoutAsmStopsInFrontOfTheEndMarker) {
   include_isolation_level = 2;
   ASSERT_EQ(get_next_token(), SUCCEEDED);
   ASSERT_EQ(dispatch_directive(), SUCCEEDED);
-  EXPECT_EQ(include_isolation_level, 1);
+  // the end marker lowers the level when it is read; .ENDASM leaves it
+  EXPECT_EQ(include_isolation_level, 2);
   EXPECT_EQ(lines_counted(), 3);
   // the marker is read next, as the line loop would
   ASSERT_EQ(get_next_token(), SUCCEEDED);

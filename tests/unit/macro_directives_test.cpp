@@ -156,4 +156,28 @@ TEST_F(MacroDirectives, CallsAndRepetitionsMarkTheirBoundsInTheStream) {
   }
 }
 
+TEST_F(MacroDirectives, AWrittenLineMustFitTheReplacementBuffer) {
+  // The loader makes the line " MVII #1,\1": with an argument of 1000
+  // characters and its line break it is 1010 characters long and fits;
+  // with 1017, 1027 do not.
+  const std::string fits(1000, 'x');
+  const std::string too_long(1017, 'x');
+  for (const std::string *argument : {&fits, &too_long}) {
+    reset();
+    ::testing::internal::CaptureStderr();
+    int result = run(" .MACRO M\n MVII #1, \\1\n .ENDM\n M \"" + *argument + "\"\n");
+    print_call_trace();
+    error_trace_pending = 0;
+    std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, FAILED);
+    if (argument == &fits) {
+      // the line reached the encoder, which takes no such register
+      EXPECT_EQ(printed.find("Out of s_replacement_memory"), std::string::npos) << printed.substr(0, 200);
+    } else {
+      EXPECT_EQ(printed, with_path("LOGIC_ERROR: Out of s_replacement_memory buffer size (buffer 1024 bytes, got 1027 "
+                                   "bytes) in phase_1.c!\n  at FILE:2:M()\n  <- FILE:4\n"));
+    }
+  }
+}
+
 }  // namespace

@@ -275,15 +275,17 @@ TEST_F(Options, IncludeDirectoriesGetASlashEach) {
   EXPECT_EQ(include_directories[1], std::string(MAX_NAME_LENGTH, 'e') + "/");
 }
 
-TEST_F(Options, DependencyFileIsOpenedByMFOnlyAfterM) {
+TEST_F(Options, DependencyFileIsNamedByMFOnlyAfterMAndMadeOnlyWithTheRules) {
   const std::string path = testing::TempDir() + "zeb_options_deps.d";
   remove(path.c_str());
 
   parse_result r = parse({"-M", "-MF", path, "m.s"});
   ASSERT_EQ(r.result, 1);
-  EXPECT_NE(dependency_stream, stdout);
+  EXPECT_EQ(dependency_file_name, path);
+  // Nothing is created while options are read: a run that fails later must
+  // not leave a dependency file that make would take as valid.
   FILE *probe = fopen(path.c_str(), "r");
-  EXPECT_NE(probe, nullptr);
+  EXPECT_EQ(probe, nullptr);
   if (probe != nullptr)
     fclose(probe);
 
@@ -291,14 +293,19 @@ TEST_F(Options, DependencyFileIsOpenedByMFOnlyAfterM) {
   fresh();
   r = parse({"-M", "-MF", path, "-M", "m.s"});
   ASSERT_EQ(r.result, 1);
+  EXPECT_EQ(dependency_file_name, "");
   EXPECT_EQ(dependency_stream, stdout);
 
-  fresh();
-  r = parse({"-M", "-MF", testing::TempDir() + "no/such/dir/x.d", "m.s"});
-  EXPECT_EQ(r.result, 0);
-  EXPECT_EQ(r.keep_going, 1);
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(dependency_stream, stdout);
+  // A file that could not be written is refused at once (usage text).
+  for (const std::string &unwritable : {testing::TempDir() + "no/such/dir/x.d", testing::TempDir(), std::string()}) {
+    SCOPED_TRACE(unwritable);
+    fresh();
+    r = parse({"-M", "-MF", unwritable, "m.s"});
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.keep_going, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(dependency_file_name, "");
+  }
   fresh();
   remove(path.c_str());
 }

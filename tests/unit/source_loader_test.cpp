@@ -203,29 +203,6 @@ TEST_F(SourceFixture, IncludeIsSplicedAtTheCursor) {
   EXPECT_EQ(whole_text(), with_piece.substr(0, cursor) + changefile(3, "", 0) + "\n.E " + with_piece.substr(cursor));
 }
 
-// Many includes, each spliced after the one before (the text grows in steps
-// and the rest of the main file moves each time), give the same text as
-// splicing the pieces into a copy.
-TEST_F(SourceFixture, ManySplicesKeepTheTextAroundThem) {
-  std::string main_path = write("main.s", "first\nlast\n");
-  int32_t inserted = 0;
-  ASSERT_EQ(include_file(main_path.c_str(), &inserted, nullptr, 1), SUCCEEDED);
-  std::string expected = whole_text();
-  int32_t cursor = static_cast<int32_t>(expected.find("last"));
-  for (int i = 0; i < 60; i++) {
-    std::string body = "line" + std::to_string(i) + "\n" + std::string(static_cast<size_t>(i) * 50, 'x') + "\n";
-    std::string path = write("inc" + std::to_string(i) + ".s", body);
-    source_cursor = cursor;
-    ASSERT_EQ(include_file(path.c_str(), &inserted, nullptr, 1), SUCCEEDED) << i;
-    const std::string piece = changefile(i + 2, "", 0) + body.substr(0, body.size() - 1) + "\n\n.E ";
-    EXPECT_EQ(inserted, static_cast<int32_t>(piece.size())) << i;
-    expected.insert(static_cast<size_t>(cursor), piece);
-    cursor += inserted;
-  }
-  EXPECT_EQ(whole_text(), expected);
-  EXPECT_EQ(source_size, static_cast<int32_t>(expected.size()));
-}
-
 TEST_F(SourceFixture, FileIncludedTwiceIsRegisteredTwice) {
   std::string main_path = write("main.s", "m\n");
   std::string inc_path = write("inc.s", "i\n");
@@ -443,4 +420,27 @@ TEST_F(SourceFixture, MissingFileIsFakedWithMG) {
     setenv("TMPDIR", saved.c_str(), 1);
   else
     unsetenv("TMPDIR");
+}
+
+// The text grows in place: many splices at cursors all over the text give
+// what copying the whole text each time would give.
+TEST_F(SourceFixture, ManySplicesAnywhereKeepTheText) {
+  std::string main_path = write("main.s", "m\n");
+  std::string inc_path = write("inc.s", std::string(700, 'x') + "\n");
+  int32_t inserted = 0;
+  ASSERT_EQ(include_file(main_path.c_str(), &inserted, nullptr, 1), SUCCEEDED);
+  std::string model = whole_text();
+  uint32_t seed = 12345;
+  for (int i = 0; i < 300; i++) {
+    seed = seed * 1103515245u + 12345u;
+    const int32_t cursor = static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(model.size() + 1));
+    source_cursor = cursor;
+    ASSERT_EQ(include_file(inc_path.c_str(), &inserted, nullptr, 1), SUCCEEDED);
+    const std::string piece = changefile(i + 2, "", 0) + std::string(700, 'x') + "\n\n.E ";
+    model.insert(static_cast<size_t>(cursor), piece);
+    ASSERT_EQ(inserted, static_cast<int32_t>(piece.size())) << i;
+    ASSERT_EQ(source_cursor, cursor);
+    ASSERT_EQ(source_text[source_size], '\0');
+  }
+  EXPECT_EQ(whole_text(), model);
 }

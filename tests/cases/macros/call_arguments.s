@@ -1,6 +1,7 @@
 ; Macro calls: arguments as operands and as register names written into the
 ; line, a label in front of such a line, parenthesised calls, NARGS after
-; an inner call, an argument that hides a definition for the call only.
+; an inner call, an argument that hides a definition for the call only, a
+; string argument quoted where ".length" follows it.
         .MEMORYMAP
         SLOTSIZE $100
         DEFAULTSLOT 0
@@ -30,3 +31,7 @@ loop:   MVII #\1, \2
         .DB count
         .INVOKE "SHOW" 9, 8, 7
         .INVOKE PAIR(10, 11)
+        .MACRO LENGTH
+        MVII #\1.length, \2
+        .ENDM
+        LENGTH "ABC", "R5"

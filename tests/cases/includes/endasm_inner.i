@@ -1,0 +1,3 @@
+first: .DW first
+ .ENDASM
+  nothing here is read: .DW

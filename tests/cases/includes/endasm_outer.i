@@ -1,0 +1,2 @@
+ .INCLUDE "endasm_inner.i"
+later: .DW later, outside

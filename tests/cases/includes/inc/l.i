@@ -1,0 +1,2 @@
+ .DW 1
+ .INCLUDE "r.i" RELATIVEDIR

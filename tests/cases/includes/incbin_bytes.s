@@ -1,0 +1,12 @@
+; SKIP, READ (also negative), SWAP, FSIZE and FREADSIZE, in any order
+ .MEMORYMAP
+ SLOTSIZE $1000
+ DEFAULTSLOT 0
+ SLOT 0 $5000
+ .ENDME
+ .ROMBANKSIZE $1000
+ .ROMBANKS 1
+ .INCBIN "ten.bin" SKIP 2 READ -1
+ .INCBIN "ten.bin" READ 4 swap SKIP 1
+ .INCBIN "ten.bin" FSIZE whole FREADSIZE part SKIP 6
+ .DB whole, part

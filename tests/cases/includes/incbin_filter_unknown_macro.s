@@ -1,0 +1,9 @@
+; FILTER names a macro that does not exist
+ .MEMORYMAP
+ SLOTSIZE $1000
+ DEFAULTSLOT 0
+ SLOT 0 $5000
+ .ENDME
+ .ROMBANKSIZE $1000
+ .ROMBANKS 1
+ .INCBIN "ten.bin" FILTER nothing

@@ -1,0 +1,9 @@
+; the read size must be a multiple of FILTERSIZE
+ .MEMORYMAP
+ SLOTSIZE $1000
+ DEFAULTSLOT 0
+ SLOT 0 $5000
+ .ENDME
+ .ROMBANKSIZE $1000
+ .ROMBANKS 1
+ .INCBIN "nine.bin" FILTERSIZE 2

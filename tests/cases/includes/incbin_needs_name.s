@@ -1,0 +1,9 @@
+; the file name must be a string or a name
+ .MEMORYMAP
+ SLOTSIZE $1000
+ DEFAULTSLOT 0
+ SLOT 0 $5000
+ .ENDME
+ .ROMBANKSIZE $1000
+ .ROMBANKS 1
+ .INCBIN 5

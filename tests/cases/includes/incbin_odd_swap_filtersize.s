@@ -1,0 +1,9 @@
+; without a filter FILTERSIZE does not change what SWAP needs
+ .MEMORYMAP
+ SLOTSIZE $1000
+ DEFAULTSLOT 0
+ SLOT 0 $5000
+ .ENDME
+ .ROMBANKSIZE $1000
+ .ROMBANKS 1
+ .INCBIN "nine.bin" SWAP FILTERSIZE 3

@@ -1,0 +1,9 @@
+; SKIP must stay inside the file
+ .MEMORYMAP
+ SLOTSIZE $1000
+ DEFAULTSLOT 0
+ SLOT 0 $5000
+ .ENDME
+ .ROMBANKSIZE $1000
+ .ROMBANKS 1
+ .INCBIN "ten.bin" SKIP 10

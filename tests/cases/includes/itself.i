@@ -1,0 +1,2 @@
+ nop
+ .INCLUDE "itself.i"

@@ -1,0 +1,3 @@
+ nop
+ .INCLUDE "sub/level2.i"
+ bad1

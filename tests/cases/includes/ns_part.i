@@ -1,0 +1,4 @@
+; a piece read inside a namespace
+start: .DW start, helper
+helper: nop
+ .INCLUDE "ns_inner.i"

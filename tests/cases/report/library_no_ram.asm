@@ -1,0 +1,3 @@
+ .SECTION "code" FREE
+ .DW 1
+ .ENDS
