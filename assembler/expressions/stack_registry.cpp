@@ -192,18 +192,21 @@ void current_source_position(int32_t *file_id, int32_t *line) {
   *line = active_files.back().line;
 }
 
+// A stack and its items are one block: the items follow the record (whose
+// size keeps them aligned), so a stored stack costs one allocation.
+static_assert(sizeof(stack) % alignof(stack_item) == 0, "items follow the stack record");
+
 stack *stack_new(int count) {
-  stack *s = static_cast<stack *>(std::calloc(1, sizeof(stack)));
-  stack_item *items = static_cast<stack_item *>(std::calloc(count > 0 ? count : 1, sizeof(stack_item)));
-  if (s == nullptr || items == nullptr) {
-    std::free(s);
-    std::free(items);
+  const size_t items_count = count > 0 ? static_cast<size_t>(count) : 1;
+  stack *s = static_cast<stack *>(std::calloc(1, sizeof(stack) + items_count * sizeof(stack_item)));
+  stack_item *items = s != nullptr ? reinterpret_cast<stack_item *>(s + 1) : nullptr;
+  if (s == nullptr) {
     report_error(error_type::STACK_CALCULATE,
                  "Out of memory error while allocating room for a new calculation stack.\n");
     return nullptr;
   }
   set_stack_defaults(s);
-  for (int i = 0; i < (count > 0 ? count : 1); i++) items[i].string = "";
+  for (size_t i = 0; i < items_count; i++) items[i].string = "";
   s->stack_items = items;
   s->item_count = count;
   return s;
@@ -280,8 +283,7 @@ void stack_delete(stack *s) {
   // An unregistered stack (a failed registration) has no slot to clear.
   if (s->id >= 0 && s->id < s_stack_calculations_count && s_stack_calculations[s->id] == s)
     s_stack_calculations[s->id] = nullptr;
-  std::free(s->stack_items);
-  std::free(s);
+  std::free(s);  // the items with it
 }
 
 int stack_create_value_stack(double value) {
