@@ -1015,6 +1015,8 @@ int internal_phase_2() {
     if (handle_command(record) == FAILED)
       return FAILED;
   }
+  // The last reading of the stream is done.
+  release_data_stream();
   if (stacks_reorder() == FAILED)
     return FAILED;
   // An error that -c let phase 1 pass over still fails the run, before any

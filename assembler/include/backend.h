@@ -10,6 +10,9 @@
 // The internal data stream, kept in memory: one long line of short text
 // commands ("k12 y697 "), written by phase 1 and replayed by the later phases.
 extern std::string data_stream;
+// Frees the stream's room once phase 4 has read it for the last time, so the
+// output writers do not hold it too.
+void release_data_stream();
 
 void stream_put(const char *text);
 void stream_put_char(char c);
