@@ -178,7 +178,7 @@ unknown_reference *new_unknown_reference(int kind, std::string name) {
   int was_child = 0;
   if (mangle_label(&name, current_label_context->parents, &was_child, p4.file_id, p4.line) == FAILED)
     return nullptr;
-  unknown_reference *ref = new (std::nothrow) unknown_reference;
+  unknown_reference *ref = new_reference_record();
   if (ref == nullptr) {
     console_print(0, "%s:%d: _NEW_UNKNOWN_REFERENCE: Out of memory.\n", file_name(), p4.line);
     return nullptr;
@@ -202,7 +202,7 @@ unknown_reference *new_unknown_reference(int kind, std::string name) {
           "%s:%d: _NEW_UNKNOWN_REFERENCE: Referring to a local label (\"%s\") from inside a bank header "
           "section is not allowed.\n",
           file_name(), p4.line, ref->name.c_str());
-      delete ref;
+      give_back_reference_record(ref);
       return nullptr;
     }
     if (bankheader_references_last == nullptr)
