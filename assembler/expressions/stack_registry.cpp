@@ -140,7 +140,9 @@ char *pool_allocate(size_t bytes) {
   return at;
 }
 
-void free_item_string_pool() {
+}  // namespace
+
+void free_item_strings() {
   while (pool_chunks != nullptr) {
     pool_chunk *next = pool_chunks->next;
     std::free(pool_chunks);
@@ -151,8 +153,6 @@ void free_item_string_pool() {
   pool_table_size = 0;
   pool_entries = 0;
 }
-
-}  // namespace
 
 const char *intern_item_string(const char *text, size_t length) {
   if (length == 0)
@@ -407,5 +407,4 @@ void free_stacks() {
   s_converted_stack_items_backups = nullptr;
   converted_item_count = 0;
   free_expression_arrays();
-  free_item_string_pool();
 }

@@ -104,7 +104,7 @@ struct stack_item {
 };
 
 // The interned copy of text[0 .. length) (length at most MAX_NAME_LENGTH);
-// the copies live until free_stacks. Never null: on allocation failure the
+// the copies live until free_item_strings. Never null: on allocation failure the
 // message is printed and "" comes back.
 const char *intern_item_string(const char *text, size_t length);
 inline void set_item_string(stack_item *item, const char *text, size_t length) {
@@ -115,6 +115,9 @@ inline void set_item_string(stack_item *item, const char *text) {
 }
 
 inline void copy_stack_item(stack_item *to, const stack_item &from) { *to = from; }
+// Frees the interned texts: the last step of the exit clean-up, after every
+// table that may hold items (free_stacks leaves them, as items outlive it).
+void free_item_strings();
 
 struct stack {
   stack_item *stack_items;
