@@ -1,4 +1,7 @@
 // The label tables that phases 3 and 4 fill.
+#include <new>
+#include <vector>
+
 #include "backend.h"
 
 hash_map *global_labels_map = nullptr;  // full label name -> label entry; made at start-up
@@ -12,6 +15,34 @@ unknown_reference *unknown_references_last = nullptr;
 unknown_reference *bankheader_references_first = nullptr;  // the same, made inside the BANKHEADER section
 unknown_reference *bankheader_references_last = nullptr;
 
+namespace {
+
+constexpr size_t REFERENCE_BLOCK = 1024;
+std::vector<unknown_reference *> reference_blocks;
+size_t references_in_last_block = REFERENCE_BLOCK;
+unknown_reference *spare_reference = nullptr;  // handed back, made fresh again on the next request
+
+}  // namespace
+
+unknown_reference *new_reference_record() {
+  if (spare_reference != nullptr) {
+    unknown_reference *reference = spare_reference;
+    spare_reference = nullptr;
+    *reference = unknown_reference();
+    return reference;
+  }
+  if (references_in_last_block == REFERENCE_BLOCK) {
+    unknown_reference *block = new (std::nothrow) unknown_reference[REFERENCE_BLOCK];
+    if (block == nullptr)
+      return nullptr;
+    reference_blocks.push_back(block);
+    references_in_last_block = 0;
+  }
+  return &reference_blocks.back()[references_in_last_block++];
+}
+
+void give_back_reference_record(unknown_reference *reference) { spare_reference = reference; }
+
 void free_backend_tables() {
   while (labels_first != nullptr) {
     label_entry *next = labels_first->next;
@@ -19,13 +50,13 @@ void free_backend_tables() {
     labels_first = next;
   }
   labels_last = nullptr;
-  for (unknown_reference **list : {&unknown_references_first, &bankheader_references_first}) {
-    while (*list != nullptr) {
-      unknown_reference *next = (*list)->next;
-      delete *list;
-      *list = next;
-    }
-  }
+  unknown_references_first = nullptr;
+  bankheader_references_first = nullptr;
+  for (unknown_reference *block : reference_blocks) delete[] block;
+  reference_blocks.clear();
+  reference_blocks.shrink_to_fit();
+  references_in_last_block = REFERENCE_BLOCK;
+  spare_reference = nullptr;
   unknown_references_last = nullptr;
   bankheader_references_last = nullptr;
 }

@@ -151,6 +151,30 @@ bool placed_by_linker(int32_t kind) {
   return kind == SECTION_FREE || kind == SECTION_RAM_FREE || kind == SECTION_SEMISUPERFREE;
 }
 
+// Room for the whole file, made once: the buffer then never doubles (its
+// last doubling held the file one and a half times over). The estimate errs
+// on the large side; room that is never written costs no memory.
+size_t output_size_estimate() {
+  size_t room = 4096;
+  for (const label_entry *label = labels_first; label != nullptr; label = label->next)
+    room += label->name.size() + 32;
+  for (const unknown_reference *list : {unknown_references_first, bankheader_references_first})
+    for (const unknown_reference *reference = list; reference != nullptr; reference = reference->next)
+      room += reference->name.size() + 40;
+  for (int32_t i = 0; i < s_stack_calculations_count; i++) {
+    const stack *s = s_stack_calculations[i];
+    if (s == nullptr)
+      continue;
+    room += 64;
+    for (int32_t k = 0; k < s->item_count; k++) room += std::strlen(s->stack_items[k].string) + 16;
+  }
+  for (const section_record *section = sections_first; section != nullptr; section = section->next)
+    room += section->image.size() + section->name.size() + section->span_list.size() +
+            section->banks_list.size() + 128;
+  room += std::min(rom_image.size(), rom_usage.size()) * 2;
+  return room;
+}
+
 int put_sections(output_bytes &out) {
   for (const section_record *section = sections_first; section != nullptr; section = section->next) {
     if (!section->alive)
@@ -189,6 +213,7 @@ int write_object_file() {
   if (check_one_byte_counts(true) == FAILED)
     return FAILED;
   output_bytes out;
+  out.reserve(output_size_estimate());
   put_header(out);
   put_source_files(out);
   put_exports(out);

@@ -183,7 +183,7 @@ unknown_reference *new_unknown_reference(int kind, std::string name) {
   int was_child = 0;
   if (mangle_label(&name, current_label_context->parents, &was_child, p4.file_id, p4.line) == FAILED)
     return nullptr;
-  unknown_reference *ref = new (std::nothrow) unknown_reference;
+  unknown_reference *ref = new_reference_record();
   if (ref == nullptr) {
     console_print(0, "%s:%d: _NEW_UNKNOWN_REFERENCE: Out of memory.\n", file_name(), p4.line);
     return nullptr;
@@ -207,7 +207,7 @@ unknown_reference *new_unknown_reference(int kind, std::string name) {
           "%s:%d: _NEW_UNKNOWN_REFERENCE: Referring to a local label (\"%s\") from inside a bank header "
           "section is not allowed.\n",
           file_name(), p4.line, ref->name.c_str());
-      delete ref;
+      give_back_reference_record(ref);
       return nullptr;
     }
     if (bankheader_references_last == nullptr)
@@ -450,8 +450,7 @@ int prepare_stack_names(stack *s) {
         add_namespace_to_reference(&name) == FAILED)
       return FAILED;
     size_t length = name.size() < static_cast<size_t>(MAX_NAME_LENGTH) ? name.size() : MAX_NAME_LENGTH;
-    memcpy(item->string, name.data(), length);
-    item->string[length] = 0;
+    set_item_string(item, name.data(), length);
   }
   return SUCCEEDED;
 }
@@ -1021,6 +1020,8 @@ int internal_phase_2() {
     if (handle_command(record) == FAILED)
       return FAILED;
   }
+  // The last reading of the stream is done.
+  release_data_stream();
   if (stacks_reorder() == FAILED)
     return FAILED;
   // An error that -c let phase 1 pass over still fails the run, before any

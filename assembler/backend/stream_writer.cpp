@@ -112,6 +112,11 @@ void stream_line_mark(int32_t line) {
   data_stream.append(mark.text, mark.size);
 }
 
+void release_data_stream() {
+  std::string().swap(data_stream);
+  last_line_mark = line_mark();
+}
+
 void stream_put(const char *text) { data_stream.append(text); }
 
 void stream_put_char(char c) { data_stream.push_back(c); }

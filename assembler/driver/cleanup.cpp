@@ -160,6 +160,7 @@ void exit_cleanup() {
   free_directive_state();
   map_destroy(namespaces_map);
   namespaces_map = nullptr;
+  free_item_strings();
 }
 
 int add_builtin_definitions() {

@@ -42,6 +42,7 @@ int assemble() {
     return FAILED;
   if (phase_2() == FAILED)
     return FAILED;
+  release_source_text();
   if (internal_phase_1() == FAILED)
     return FAILED;
   if (list_info_wanted && listfile_collect() == FAILED)

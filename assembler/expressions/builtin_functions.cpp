@@ -197,15 +197,14 @@ stack_item *append_item(item_sink &sink, int32_t type, double value) {
   item->was_replaced = 0;
   item->postfix_marked = 0;
   item->value = value;
-  item->string[0] = 0;
+  item->string = "";
   return item;
 }
 
 void set_item_text(stack_item *item, const char *text, size_t length) {
   if (length > static_cast<size_t>(MAX_NAME_LENGTH))
     length = MAX_NAME_LENGTH;
-  std::memcpy(item->string, text, length);
-  item->string[length] = 0;
+  set_item_string(item, text, length);
 }
 
 // The finished results.

@@ -16,6 +16,11 @@ int32_t s_delta_counter = 0;  // 1 while the first half of a label-minus-label p
 
 namespace {
 
+// An item's name from a text, cut at MAX_NAME_LENGTH characters.
+void set_item_name_bounded(stack_item *item, const char *text) {
+  set_item_string(item, text, strnlen(text, MAX_NAME_LENGTH));
+}
+
 constexpr int VALUE_STACK_SIZE = 256;
 
 // The stacks whose items are being resolved, outermost first.
@@ -203,8 +208,7 @@ int resolve_macro_reference(stack_item *item, bool *unknown, bool *handled) {
       report_error(error_type::ERROR, "? can be only used to evaluate definitions.\n");
       return FAILED;
     }
-    std::strncpy(item->string, view.text, MAX_NAME_LENGTH);
-    item->string[MAX_NAME_LENGTH] = 0;
+    set_item_name_bounded(item, view.text);
     *handled = false;  // the definition it names is resolved as an ordinary name
     return SUCCEEDED;
   }
@@ -223,8 +227,7 @@ int resolve_macro_reference(stack_item *item, bool *unknown, bool *handled) {
     return FAILED;
   switch (view.kind) {
     case NUMBER_LABEL:
-      std::strncpy(item->string, view.text, MAX_NAME_LENGTH);
-      item->string[MAX_NAME_LENGTH] = 0;
+      set_item_name_bounded(item, view.text);
       *handled = false;
       break;
     case NUMBER_STRING:
@@ -259,8 +262,12 @@ int resolve_label_item(stack_item *item, stack_item *items, int count, bool *unk
   if (macro_depth > 0 && std::strpbrk(item->string, "\\?") != nullptr) {
     int whole_kind = NUMBER_LABEL;
     double whole_value = 0;
-    if (expand_macro_arguments_nested(item->string, &whole_kind, &whole_value) == FAILED)
+    // The expansion works in place on a name buffer; the result is interned.
+    static char expanded[MAX_NAME_LENGTH + 1];
+    std::memcpy(expanded, item->string, std::strlen(item->string) + 1);
+    if (expand_macro_arguments_nested(expanded, &whole_kind, &whole_value) == FAILED)
       return FAILED;
+    set_item_string(item, expanded);
     if (whole_kind == SUCCEEDED || whole_kind == NUMBER_FLOAT || whole_kind == NUMBER_STACK) {
       item->type = whole_kind == NUMBER_STACK ? ITEM_KIND_STACK : ITEM_KIND_VALUE;
       item->value = whole_value;
@@ -269,7 +276,12 @@ int resolve_label_item(stack_item *item, stack_item *items, int count, bool *unk
       return SUCCEEDED;
     }
   }
-  replace_label_placeholder(item->string);
+  if (compare_ignoring_case(item->string, "__label__") == 0) {
+    static char placeholder[MAX_NAME_LENGTH + 1];
+    std::memcpy(placeholder, item->string, std::strlen(item->string) + 1);
+    replace_label_placeholder(placeholder);
+    set_item_string(item, placeholder);
+  }
 
   definition *def = find_definition(item->string);
   if (def != nullptr) {
@@ -278,9 +290,10 @@ int resolve_label_item(stack_item *item, stack_item *items, int count, bool *unk
     switch (def->kind) {
       case DEFINITION_KIND_STRING:
         item->type = ITEM_KIND_STRING;
-        std::memcpy(item->string, def->text,
-                    def->text_length < MAX_NAME_LENGTH ? def->text_length : MAX_NAME_LENGTH);
-        item->string[def->text_length < MAX_NAME_LENGTH ? def->text_length : MAX_NAME_LENGTH] = 0;
+        // Up to the first NUL, as a C string of the text would end.
+        set_item_string(item, def->text,
+                        strnlen(def->text, def->text_length < MAX_NAME_LENGTH ? def->text_length
+                                                                                : MAX_NAME_LENGTH));
         *unknown = true;
         return SUCCEEDED;
       case DEFINITION_KIND_STACK:
@@ -295,8 +308,7 @@ int resolve_label_item(stack_item *item, stack_item *items, int count, bool *unk
         if (resolve_label_address(item, def->text, &converted) == FAILED)
           return FAILED;
         if (!converted) {
-          std::strncpy(item->string, def->text, MAX_NAME_LENGTH);
-          item->string[MAX_NAME_LENGTH] = 0;
+          set_item_name_bounded(item, def->text);
           *unknown = true;
         }
         return SUCCEEDED;

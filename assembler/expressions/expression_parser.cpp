@@ -220,7 +220,7 @@ stack_item *new_item(parse_state &st) {
   item->delta_mark = 0;
   item->was_replaced = 0;
   item->postfix_marked = 0;
-  item->string[0] = 0;
+  item->string = "";
   return item;
 }
 
@@ -425,6 +425,8 @@ bool matches_ignoring_case(parse_state &st, const char *at, const char *word) {
 int read_string(parse_state &st, stack_item *item) {
   const char *q = st.p + 1;
   int32_t length = 0;
+  // Built here, then interned as the item's text.
+  static char text[MAX_NAME_LENGTH + 1];
   for (;;) {
     char c = ch(st, q);
     if (c == '"')
@@ -434,7 +436,7 @@ int read_string(parse_state &st, stack_item *item) {
       return FAILED;
     }
     if (c == '\\' && ch(st, q + 1) == '"') {
-      item->string[length++] = '"';
+      text[length++] = '"';
       q += 2;
       continue;
     }
@@ -444,18 +446,19 @@ int read_string(parse_state &st, stack_item *item) {
         report_error(error_type::INPUT_NUMBER, "Malformed string.\n");
         return FAILED;
       }
-      item->string[length++] = '\\';
-      item->string[length++] = '\\';
+      text[length++] = '\\';
+      text[length++] = '\\';
       q += 2;
       continue;
     }
-    item->string[length++] = c;
+    text[length++] = c;
     q++;
   }
-  item->string[length] = 0;
-  if (process_escapes(item->string, &length) == FAILED)
+  text[length] = 0;
+  if (process_escapes(text, &length) == FAILED)
     return FAILED;
-  item->string[length] = 0;
+  text[length] = 0;
+  set_item_string(item, text, length);
   q++;
   item->type = ITEM_KIND_STRING;
   item->sign = 0;
@@ -551,7 +554,7 @@ int set_user_function_result(parse_state &st, const char *name, int result) {
   stack_item *open = new_operator(st, OP_LEFT_PARENTHESIS);
   if (open == nullptr)
     return FAILED;
-  std::strcpy(open->string, "X");
+  open->string = "X";
   open->postfix_marked = 1;
   for (int32_t k = 0; k < call->item_count; k++) {
     stack_item *copy = new_item(st);
@@ -563,7 +566,7 @@ int set_user_function_result(parse_state &st, const char *name, int result) {
   stack_item *close = new_operator(st, OP_RIGHT_PARENTHESIS);
   if (close == nullptr)
     return FAILED;
-  std::strcpy(close->string, "X");
+  close->string = "X";
   close->postfix_marked = 1;
   return SUCCEEDED;
 }
@@ -634,7 +637,7 @@ int finish_plain_name(parse_state &st, char *name, int32_t length) {
     return FAILED;
   item->type = ITEM_KIND_LABEL;
   item->value = 0;
-  std::strcpy(item->string, name);
+  set_item_string(item, name);
   st.contains_label = true;
   return SUCCEEDED;
 }
@@ -710,7 +713,7 @@ int apply_size_mask(parse_state &st, char letter) {
   open.value = OP_LEFT_PARENTHESIS;
   open.sign = 0;
   open.delta_mark = open.was_replaced = open.postfix_marked = 0;
-  open.string[0] = 0;
+  open.string = "";
   new_operator(st, OP_AND);
   stack_item *mask = new_item(st);
   mask->type = ITEM_KIND_VALUE;
@@ -824,8 +827,9 @@ int tokenise(parse_state &st) {
         item->type = ITEM_KIND_LABEL;
         item->value = 0;
         item->sign = 0;
-        std::memset(item->string, c, run);
-        item->string[run] = 0;
+        char run_text[MAX_ANONYMOUS_RUN + 1];
+        std::memset(run_text, c, run);
+        set_item_string(item, run_text, run);
         st.contains_label = true;
         st.p += run;
         st.last_token_end = st.p;
@@ -1031,7 +1035,7 @@ int to_postfix(parse_state &st, stack_item *postfix, int32_t *postfix_count) {
     item.delta_mark = 0;
     item.was_replaced = 0;
     item.postfix_marked = 1;
-    item.string[0] = 0;
+    item.string = "";
   };
   for (int32_t i = 0; i < st.count; i++) {
     const stack_item &item = st.infix[i];

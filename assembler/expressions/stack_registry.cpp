@@ -69,13 +69,118 @@ int register_single_item_stack(const stack_item &item) {
 }
 
 stack_item zeroed_item(int32_t type) {
-  stack_item item;
-  std::memset(&item, 0, sizeof(item));
+  stack_item item{};
   item.type = type;
   return item;
 }
 
+// The item string pool: interned texts in chunks that are never moved, and an
+// open-addressing table (hash, length and text side by side, so a probe reads
+// one slot) that finds an earlier copy of the same text. Memory grows with the
+// distinct names of the program, not with the expressions read.
+constexpr size_t POOL_CHUNK_SIZE = 64 * 1024;
+
+struct pool_slot {
+  uint32_t hash;
+  uint32_t length;
+  const char *text;  // null: free slot
+};
+
+struct pool_chunk {
+  pool_chunk *next;
+  size_t used;
+  size_t size;
+  // the texts follow the header
+  char *data() { return reinterpret_cast<char *>(this + 1); }
+};
+
+pool_chunk *pool_chunks = nullptr;
+pool_slot *pool_table = nullptr;
+size_t pool_table_size = 0;  // a power of two, or 0 before the first text
+size_t pool_entries = 0;
+
+uint32_t pool_hash(const char *text, size_t length) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < length; i++) h = (h ^ static_cast<unsigned char>(text[i])) * 16777619u;
+  return h;
+}
+
+bool pool_grow_table() {
+  size_t size = pool_table_size == 0 ? 1024 : pool_table_size * 2;
+  pool_slot *table = static_cast<pool_slot *>(std::calloc(size, sizeof(pool_slot)));
+  if (table == nullptr)
+    return false;
+  for (size_t i = 0; i < pool_table_size; i++) {
+    const pool_slot &old = pool_table[i];
+    if (old.text == nullptr)
+      continue;
+    size_t k = old.hash & (size - 1);
+    while (table[k].text != nullptr) k = (k + 1) & (size - 1);
+    table[k] = old;
+  }
+  std::free(pool_table);
+  pool_table = table;
+  pool_table_size = size;
+  return true;
+}
+
+char *pool_allocate(size_t bytes) {
+  if (pool_chunks == nullptr || pool_chunks->size - pool_chunks->used < bytes) {
+    size_t size = bytes > POOL_CHUNK_SIZE ? bytes : POOL_CHUNK_SIZE;
+    pool_chunk *chunk = static_cast<pool_chunk *>(std::malloc(sizeof(pool_chunk) + size));
+    if (chunk == nullptr)
+      return nullptr;
+    chunk->next = pool_chunks;
+    chunk->used = 0;
+    chunk->size = size;
+    pool_chunks = chunk;
+  }
+  char *at = pool_chunks->data() + pool_chunks->used;
+  pool_chunks->used += bytes;
+  return at;
+}
+
 }  // namespace
+
+void free_item_strings() {
+  while (pool_chunks != nullptr) {
+    pool_chunk *next = pool_chunks->next;
+    std::free(pool_chunks);
+    pool_chunks = next;
+  }
+  std::free(pool_table);
+  pool_table = nullptr;
+  pool_table_size = 0;
+  pool_entries = 0;
+}
+
+const char *intern_item_string(const char *text, size_t length) {
+  if (length == 0)
+    return "";
+  if ((pool_entries + 1) * 2 > pool_table_size && !pool_grow_table()) {
+    report_error(error_type::ERROR, "Out of memory error while storing a calculation stack item.\n");
+    return "";
+  }
+  uint32_t hash = pool_hash(text, length);
+  size_t k = hash & (pool_table_size - 1);
+  for (;; k = (k + 1) & (pool_table_size - 1)) {
+    pool_slot &slot = pool_table[k];
+    if (slot.text == nullptr)
+      break;
+    if (slot.hash == hash && slot.length == length && std::memcmp(slot.text, text, length) == 0)
+      return slot.text;
+  }
+  char *copy = pool_allocate(length + 1);
+  if (copy == nullptr) {
+    report_error(error_type::ERROR, "Out of memory error while storing a calculation stack item.\n");
+    return "";
+  }
+  std::memcpy(copy, text, length);
+  copy[length] = 0;
+  pool_table[k] = pool_slot{hash, static_cast<uint32_t>(length), copy};
+  pool_entries++;
+  return copy;
+}
 
 void current_source_position(int32_t *file_id, int32_t *line) {
   if (active_files.empty()) {
@@ -87,17 +192,21 @@ void current_source_position(int32_t *file_id, int32_t *line) {
   *line = active_files.back().line;
 }
 
+// A stack and its items are one block: the items follow the record (whose
+// size keeps them aligned), so a stored stack costs one allocation.
+static_assert(sizeof(stack) % alignof(stack_item) == 0, "items follow the stack record");
+
 stack *stack_new(int count) {
-  stack *s = static_cast<stack *>(std::calloc(1, sizeof(stack)));
-  stack_item *items = static_cast<stack_item *>(std::calloc(count > 0 ? count : 1, sizeof(stack_item)));
-  if (s == nullptr || items == nullptr) {
-    std::free(s);
-    std::free(items);
+  const size_t items_count = count > 0 ? static_cast<size_t>(count) : 1;
+  stack *s = static_cast<stack *>(std::calloc(1, sizeof(stack) + items_count * sizeof(stack_item)));
+  stack_item *items = s != nullptr ? reinterpret_cast<stack_item *>(s + 1) : nullptr;
+  if (s == nullptr) {
     report_error(error_type::STACK_CALCULATE,
                  "Out of memory error while allocating room for a new calculation stack.\n");
     return nullptr;
   }
   set_stack_defaults(s);
+  for (size_t i = 0; i < items_count; i++) items[i].string = "";
   s->stack_items = items;
   s->item_count = count;
   return s;
@@ -174,8 +283,7 @@ void stack_delete(stack *s) {
   // An unregistered stack (a failed registration) has no slot to clear.
   if (s->id >= 0 && s->id < s_stack_calculations_count && s_stack_calculations[s->id] == s)
     s_stack_calculations[s->id] = nullptr;
-  std::free(s->stack_items);
-  std::free(s);
+  std::free(s);  // the items with it
 }
 
 int stack_create_value_stack(double value) {
@@ -186,8 +294,8 @@ int stack_create_value_stack(double value) {
 
 int stack_create_label_stack(const char *name) {
   stack_item item = zeroed_item(ITEM_KIND_LABEL);
-  std::strncpy(item.string, name, MAX_NAME_LENGTH);
-  item.string[MAX_NAME_LENGTH] = 0;
+  size_t length = std::strlen(name);
+  set_item_string(&item, name, length < MAX_NAME_LENGTH ? length : MAX_NAME_LENGTH);
   return register_single_item_stack(item);
 }
 

@@ -194,22 +194,22 @@ void substitute(stack_item *items, int32_t count, const char *parameter, int res
       case SUCCEEDED:
         item.type = ITEM_KIND_VALUE;
         item.value = number_value;
-        item.string[0] = 0;
+        item.string = "";
         break;
       case NUMBER_FLOAT:
         item.type = ITEM_KIND_VALUE;
         item.value = number_double;
-        item.string[0] = 0;
+        item.string = "";
         break;
       case NUMBER_LABEL:
         // A label argument that names a later parameter stays the label.
-        std::memcpy(item.string, label.c_str(), label.size() + 1);
+        set_item_string(&item, label.c_str(), label.size());
         item.was_replaced = 1;
         break;
       default:
         item.type = ITEM_KIND_STACK;
         item.value = last_stack_id;
-        item.string[0] = 0;
+        item.string = "";
         break;
     }
   });

@@ -10,6 +10,9 @@
 // The internal data stream, kept in memory: one long line of short text
 // commands ("k12 y697 "), written by phase 1 and replayed by the later phases.
 extern std::string data_stream;
+// Frees the stream's room once phase 4 has read it for the last time, so the
+// output writers do not hold it too.
+void release_data_stream();
 
 void stream_put(const char *text);
 void stream_put_char(char c);
@@ -163,6 +166,11 @@ extern unknown_reference *unknown_references_first;
 extern unknown_reference *unknown_references_last;
 extern unknown_reference *bankheader_references_first;
 extern unknown_reference *bankheader_references_last;
+// A fresh record (null when memory runs out). Records are made in blocks, as
+// a program leaves tens of thousands of references; one that is not linked
+// into a list is handed back with give_back_reference_record.
+unknown_reference *new_reference_record();
+void give_back_reference_record(unknown_reference *reference);
 
 // --- Label names shared by phases 3 and 4 ------------------------------------
 // Anonymous names ("__", "_b", "-", "+++", "x", "aaa:x" ...) stay out of the

@@ -88,6 +88,11 @@ inline constexpr int STATE_QUERY_INDEX = 1;
 inline constexpr int STATE_QUERY_ALIGN = 2;
 inline constexpr int STATE_QUERY_ADL = 3;
 
+// An item's name or text (a label, a string, a definition's name) is held
+// compactly: `string` points to an interned, read-only copy that every item
+// with the same text shares, never "null" ("" when there is none). Items are
+// therefore small plain values: copying an item copies the pointer. Writers
+// build the text elsewhere and store it with set_item_string.
 struct stack_item {
   int32_t type;
   uint8_t sign;
@@ -95,21 +100,24 @@ struct stack_item {
   uint8_t was_replaced;
   uint8_t postfix_marked;
   double value;
-  char string[MAX_NAME_LENGTH + 1];
+  const char *string = "";
 };
 
-// Copies an item's fields and its string up to the NUL: every reader of an
-// item's string stops there, and a whole item is over 2 KB.
-inline void copy_stack_item(stack_item *to, const stack_item &from) {
-  to->type = from.type;
-  to->sign = from.sign;
-  to->delta_mark = from.delta_mark;
-  to->was_replaced = from.was_replaced;
-  to->postfix_marked = from.postfix_marked;
-  to->value = from.value;
-  size_t length = std::strlen(from.string);
-  std::memmove(to->string, from.string, length + 1);
+// The interned copy of text[0 .. length) (length at most MAX_NAME_LENGTH);
+// the copies live until free_item_strings. Never null: on allocation failure the
+// message is printed and "" comes back.
+const char *intern_item_string(const char *text, size_t length);
+inline void set_item_string(stack_item *item, const char *text, size_t length) {
+  item->string = intern_item_string(text, length);
 }
+inline void set_item_string(stack_item *item, const char *text) {
+  set_item_string(item, text, std::strlen(text));
+}
+
+inline void copy_stack_item(stack_item *to, const stack_item &from) { *to = from; }
+// Frees the interned texts: the last step of the exit clean-up, after every
+// table that may hold items (free_stacks leaves them, as items outlive it).
+void free_item_strings();
 
 struct stack {
   stack_item *stack_items;

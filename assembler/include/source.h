@@ -69,6 +69,9 @@ extern int32_t find_file_faked;
 int find_file(const char *name, FILE **file, int use_name_as_is, const char *mode);
 
 void free_source_tables();
+// Frees the program text once phase 1 is over: the later phases read only
+// the data stream and the tables.
+void release_source_text();
 
 // The internal file markers. The cursor stands just after the marker's name;
 // the .E handler returns END_OF_SOURCE when the main file has ended.

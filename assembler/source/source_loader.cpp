@@ -139,6 +139,10 @@ int include_file(const char *name, int32_t *inserted_size, const char *name_spac
     source_text = text;
     source_capacity = room;
     source_size = static_cast<int32_t>(tail - text);
+    // The raw bytes are done with: an include reads into a buffer of its own size.
+    std::free(raw_buffer);
+    raw_buffer = nullptr;
+    raw_capacity = 0;
     *inserted_size = source_size;
     return SUCCEEDED;
   }
@@ -196,6 +200,14 @@ const char *get_file_name(int32_t file_id) {
     if (record.id == file_id)
       return record.name.c_str();
   return "GET_FILE_NAME: Internal error.";
+}
+
+void release_source_text() {
+  std::free(source_text);
+  source_text = nullptr;
+  source_size = 0;
+  source_capacity = 0;
+  source_cursor = 0;
 }
 
 void free_source_tables() {

@@ -135,7 +135,7 @@ class Backend : public ::testing::Test {
   static stack_item label_item(const char *name) {
     stack_item item{};
     item.type = ITEM_KIND_LABEL;
-    snprintf(item.string, sizeof(item.string), "%s", name);
+    set_item_string(&item, name);
     return item;
   }
   static stack_item operator_item(int op) {

@@ -52,7 +52,7 @@ class Evaluation : public ::testing::Test {
       item.type = program[k].type;
       item.value = program[k].value;
       item.sign = static_cast<uint8_t>(program[k].sign);
-      std::strcpy(item.string, program[k].text);
+      set_item_string(&item, program[k].text);
     }
     s->file_id = 1;
     s->line_number = 9;

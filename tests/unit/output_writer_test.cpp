@@ -198,7 +198,7 @@ class OutputWriter : public ::testing::Test {
 
   static unknown_reference *add_reference(const char *name, int kind, section_record *section,
                                           bool bank_header) {
-    unknown_reference *reference = new unknown_reference;
+    unknown_reference *reference = new_reference_record();
     reference->name = name;
     reference->kind = kind;
     reference->section = section;

@@ -411,7 +411,7 @@ TEST_F(LabelLookup, LabelProperties) {
     stack_item item{};
     item.type = ITEM_KIND_LABEL;
     item.sign = 1;
-    std::strcpy(item.string, c.name);
+    set_item_string(&item, c.name);
     ASSERT_EQ(find_label_property(&item, c.bank, c.base, c.slot), SUCCEEDED);
     EXPECT_EQ(item.type, ITEM_KIND_VALUE);
     EXPECT_EQ(item.sign, 0);
@@ -419,7 +419,7 @@ TEST_F(LabelLookup, LabelProperties) {
   }
   stack_item missing{};
   missing.type = ITEM_KIND_LABEL;
-  std::strcpy(missing.string, "missing");
+  set_item_string(&missing, "missing");
   testing::internal::CaptureStderr();
   EXPECT_EQ(find_label_property(&missing, 1, 0, 0), FAILED);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "STACK_CALCULATE: Cannot find label \"missing\"!\n");

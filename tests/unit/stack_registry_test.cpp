@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "directives.h"
 #include "expressions.h"
@@ -141,7 +142,7 @@ TEST_F(StackRegistry, SixtyFourConversionsBetweenRestoresAndNoMore) {
   stack *s = stack_new(65);
   for (int i = 0; i < 65; i++) {
     s->stack_items[i].type = ITEM_KIND_LABEL;
-    std::snprintf(s->stack_items[i].string, sizeof(s->stack_items[i].string), "label%d", i);
+    set_item_string(&s->stack_items[i], ("label" + std::to_string(i)).c_str());
     s->stack_items[i].delta_mark = 1;
   }
   for (int round = 0; round < 2; round++) {
@@ -150,7 +151,7 @@ TEST_F(StackRegistry, SixtyFourConversionsBetweenRestoresAndNoMore) {
       s->stack_items[i].type = ITEM_KIND_VALUE;
       s->stack_items[i].value = i;
       s->stack_items[i].delta_mark = 0;
-      s->stack_items[i].string[0] = 0;
+      s->stack_items[i].string = "";
     }
     if (round == 0) {
       testing::internal::CaptureStderr();
@@ -230,3 +231,27 @@ TEST_F(StackRegistry, ReorderGivesDenseIdsTemplatesLastAndRewritesReferences) {
 }
 
 }  // namespace
+
+// Item texts are interned: equal texts share one copy, texts that differ only
+// in length or case stay apart, and earlier copies stay valid while the pool
+// grows far past its first table and chunk.
+TEST_F(StackRegistry, ItemTextsAreInternedAndStayValid) {
+  const char *a = intern_item_string("label", 5);
+  EXPECT_EQ(intern_item_string("labels", 5), a);
+  EXPECT_NE(intern_item_string("label", 4), a);
+  EXPECT_NE(intern_item_string("LABEL", 5), a);
+  EXPECT_STREQ(intern_item_string("", 0), "");
+  std::vector<const char *> copies;
+  for (int i = 0; i < 20000; i++) {
+    std::string name = "name" + std::to_string(i);
+    copies.push_back(intern_item_string(name.c_str(), name.size()));
+  }
+  std::string long_name(MAX_NAME_LENGTH, 'x');
+  const char *longest = intern_item_string(long_name.c_str(), long_name.size());
+  EXPECT_EQ(std::strlen(longest), static_cast<size_t>(MAX_NAME_LENGTH));
+  for (int i = 0; i < 20000; i++) {
+    EXPECT_STREQ(copies[i], ("name" + std::to_string(i)).c_str());
+    EXPECT_EQ(intern_item_string(copies[i], std::strlen(copies[i])), copies[i]);
+  }
+  EXPECT_STREQ(a, "label");
+}
