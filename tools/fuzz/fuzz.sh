@@ -38,7 +38,7 @@ build() {
     [ "$variant" = asan ] && extra=(env AFL_USE_ASAN=1 AFL_USE_UBSAN=1)
     "${extra[@]}" env CC=afl-clang-fast CXX=afl-clang-fast++ \
       cmake -S . -B "$fuzz/$variant" "${generator[@]}" -DZEB_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-    "${extra[@]}" cmake --build "$fuzz/$variant" -j "$(nproc)"
+    "${extra[@]}" cmake --build "$fuzz/$variant" -j "${FUZZ_BUILD_JOBS:-4}"
   done
 }
 
@@ -103,7 +103,8 @@ run() {
   esac
   [ -d "$seeds_dir" ] || seeds
   mkdir -p "$out"
-  export AFL_SKIP_CPUFREQ=1 AFL_NO_UI=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1
+  # The machine is shared: no binding to a core that another job may be using.
+  export AFL_SKIP_CPUFREQ=1 AFL_NO_UI=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_NO_AFFINITY=1
   local pids=()
   for i in $(seq 0 $((jobs - 1))); do
     local role=(-S "s$i") variant=plain
@@ -111,9 +112,13 @@ run() {
     [ $((i % 2)) -eq 1 ] && variant=asan
     local extra=()
     [ "$variant" = asan ] && extra=(-m none)
-    AFL_TMPDIR=$(mktemp -d) TMPDIR=$(mktemp -d) afl-fuzz "${role[@]}" "${extra[@]}" -V "$seconds" -t 2000 \
+    # Each instance runs in a scratch directory of its own, so that whatever a
+    # fuzzed input writes (.OUTNAME, included paths, temporaries) stays there.
+    local scratch=$out/work-$i
+    mkdir -p "$scratch/tmp"
+    (cd "$scratch" && AFL_TMPDIR=$scratch TMPDIR=$scratch/tmp exec afl-fuzz "${role[@]}" "${extra[@]}" -V "$seconds" -t 2000 \
       -x "$fuzz/zeb.dict" -i "$seeds_dir" -o "$out" -- "$fuzz/$variant/bin/$binary" "${args[@]}" \
-      >"$out/log-$i.txt" 2>&1 &
+      >"$out/log-$i.txt" 2>&1) &
     pids+=($!)
   done
   wait "${pids[@]}" || true
