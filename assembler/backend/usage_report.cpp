@@ -1,9 +1,11 @@
 // The ROM and RAM usage report that -v and -v2 print at the end of phase 4:
 // per ROM bank, per RAM slot and bank and a summary for an object; the
 // sections and a summary for a library.
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "backend.h"
 #include "directives.h"
@@ -17,7 +19,7 @@ const char ROM_HEADER[] = "---                   ROM                     ---\n";
 const char RAM_HEADER[] = "---                   RAM                     ---\n";
 const char SUMMARY_HEADER[] = "---                 SUMMARY                   ---\n";
 const char NO_RAM[] = "No .RAMSECTIONs were found, no information about RAM.\n";
-// Marks of the work map beside the usage map's own 0, 1 and 2.
+// The mark of the work map (the usage map itself holds 0, 1 and 2).
 constexpr uint8_t MARKED = 3;
 
 bool detail() { return verbosity >= DETAIL_VERBOSITY; }
@@ -63,13 +65,15 @@ struct bank_count {
   int64_t overlaps = 0;
 };
 
-bank_count count_bank(int32_t bank, uint8_t *work) {
+// work marks the bytes that FORCE and OVERWRITE sections take; it starts
+// empty, the data outside sections is read from the usage map itself.
+bank_count count_bank(int32_t bank, zeroed_bytes &work) {
   bank_count count;
   const size_t start = static_cast<size_t>(bank_starts[static_cast<size_t>(bank)]);
   const int32_t size = bank_sizes[static_cast<size_t>(bank)];
-  for (int32_t i = 0; i < size; i++)
-    if (rom_usage[start + static_cast<size_t>(i)] != 0)
-      count.outside++;
+  const size_t end = start + static_cast<size_t>(size > 0 ? size : 0);
+  for (size_t at = rom_usage.next_nonzero(start, end); at < end; at = rom_usage.next_nonzero(at + 1, end))
+    count.outside++;
   for (const section_record *s = sections_first; s != nullptr; s = s->next)
     if (counts(s) && s->bank == bank && counted_whole(s->kind))
       count.sections += s->data_size;
@@ -90,7 +94,8 @@ bank_count count_bank(int32_t bank, uint8_t *work) {
       continue;
     for (int32_t i = 0; i < s->data_size; i++) {
       const int64_t at = static_cast<int64_t>(s->start_address) + i;
-      if (at < 0 || at >= size || work[start + static_cast<size_t>(at)] != 0) {
+      if (at < 0 || at >= size || work[start + static_cast<size_t>(at)] != 0 ||
+          rom_usage[start + static_cast<size_t>(at)] != 0) {
         count.overlaps++;
         continue;
       }
@@ -105,11 +110,11 @@ void print_used_runs(int32_t bank) {
   const size_t start = static_cast<size_t>(bank_starts[static_cast<size_t>(bank)]);
   const int32_t size = bank_sizes[static_cast<size_t>(bank)];
   bool any = false;
+  const size_t bank_end = start + static_cast<size_t>(size > 0 ? size : 0);
   for (int32_t i = 0; i < size;) {
-    if (rom_usage[start + static_cast<size_t>(i)] == 0) {
-      i++;
-      continue;
-    }
+    i = static_cast<int32_t>(rom_usage.next_nonzero(start + static_cast<size_t>(i), bank_end) - start);
+    if (i >= size)
+      break;
     int32_t end = i;
     while (end + 1 < size && rom_usage[start + static_cast<size_t>(end) + 1] != 0)
       end++;
@@ -159,14 +164,48 @@ void print_ram_detail() {
   }
 }
 
+// The bank that holds a ROM address: the last one that starts at or before
+// it (banks of size 0 start where the next one does).
+int32_t bank_of_address(size_t address, int32_t banks) {
+  int32_t low = 0, high = banks - 1;
+  while (low < high) {
+    const int32_t middle = low + (high - low + 1) / 2;
+    if (static_cast<size_t>(bank_starts[static_cast<size_t>(middle)]) <= address)
+      low = middle;
+    else
+      high = middle - 1;
+  }
+  return low;
+}
+
+// The banks that hold data outside sections or a section, in bank order:
+// the others use nothing, and a ROM may have two thousand million of them.
+std::vector<int32_t> banks_in_use(int32_t banks) {
+  std::vector<int32_t> list;
+  if (banks <= 0)
+    return list;
+  for (const section_record *s = sections_first; s != nullptr; s = s->next)
+    if (counts(s) && s->bank >= 0 && s->bank < banks)
+      list.push_back(s->bank);
+  const size_t end = std::min(rom_used_end, rom_usage.size());
+  for (size_t at = rom_usage.next_nonzero(rom_used_begin, end); at < end;) {
+    const int32_t bank = bank_of_address(at, banks);
+    list.push_back(bank);
+    const size_t bank_end = static_cast<size_t>(bank_starts[static_cast<size_t>(bank)]) +
+                            static_cast<size_t>(bank_sizes[static_cast<size_t>(bank)]);
+    at = rom_usage.next_nonzero(std::max(bank_end, at + 1), end);
+  }
+  std::sort(list.begin(), list.end());
+  list.erase(std::unique(list.begin(), list.end()), list.end());
+  return list;
+}
+
 int object_report() {
-  uint8_t *work = new (std::nothrow) uint8_t[rom_usage.size() > 0 ? rom_usage.size() : 1];
-  if (work == nullptr) {
+  zeroed_bytes work;
+  if (!work.allocate(rom_usage.size())) {
     console_print(0, "INTERNAL_PHASE_2: Out of memory while allocating ROM bank usage table.\n");
     return FAILED;
   }
-  for (size_t i = 0; i < rom_usage.size(); i++)
-    work[i] = rom_usage[i];
 
   int64_t ram_total = 0;
   int64_t free_total = 0;
@@ -185,11 +224,13 @@ int object_report() {
   int64_t rom_total = 0;
   const int32_t banks = static_cast<int32_t>(bank_sizes.size() < bank_starts.size() ? bank_sizes.size()
                                                                                     : bank_starts.size());
-  for (int32_t bank = 0; bank < banks; bank++) {
+  if (banks > 0)
+    rom_total = static_cast<int64_t>(bank_starts[static_cast<size_t>(banks - 1)]) +
+                bank_sizes[static_cast<size_t>(banks - 1)];
+  for (int32_t bank : banks_in_use(banks)) {
     const bank_count count = count_bank(bank, work);
     const int64_t used = count.outside + count.sections;
     rom_used += used;
-    rom_total += bank_sizes[static_cast<size_t>(bank)];
     if (used == 0 || !detail())
       continue;
     console_print(1, "ROM bank %d (%d bytes (%.2f%%) used)\n", bank, static_cast<int32_t>(used),
@@ -199,7 +240,7 @@ int object_report() {
     console_print(1, "  - Sections (%d bytes)\n", static_cast<int32_t>(count.sections + count.overlaps));
     print_bank_sections(bank);
   }
-  delete[] work;
+  work.release();
 
   if (detail()) {
     if (free_total > 0) {
