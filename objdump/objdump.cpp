@@ -30,6 +30,22 @@
 //   the offset from the start in a section. A section's list-file data then
 //   prints as "  list none" (the single 0 byte) or "  list count=N" and its
 //   items, indented by four blanks.
+// - With --words and/or -d ("zeb-objdump [--words] [-d] FILE") everything
+//   else stays as above, but the hex dump of each block and section is
+//   replaced by "  words" and the bytes as 16-bit words, the first byte of
+//   a pair the high byte (as the assembler writes words), eight to a line,
+//   "  WADDR: WWWW ...", WADDR the CP1610 word address of the line's first
+//   word (byte offset / 2; a lone last byte prints as two digits); and/or by
+//   "  instructions" and one line per CP1610 instruction,
+//   "  WADDR: WORDS  TEXT" (WORDS padded to 14 characters). Words that are
+//   no instruction print as ".DW $XXXX", a lone last byte as ".DB $XX". An
+//   operand or a branch or jump that a reference or a stack fills in prints
+//   with the reference's name, with "stack N (EXPRESSION)" (N the stack
+//   id, EXPRESSION its items in infix form, without blanks, dropped when
+//   they form no one expression) or, for a stack of one plain value, with
+//   "$XXXX"; a 16-bit word that one fills in
+//   outside an instruction prints as ".DW NAME". RAM sections hold no
+//   code: with -d their reserved bytes print as words.
 //
 // Numbers print in decimal. Addresses and sizes add their hex form,
 // "32768 ($8000)": the 32-bit two's complement, upper case, at least four
@@ -48,9 +64,13 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "cp1610_disassembler.h"
 
 namespace {
 
@@ -68,6 +88,15 @@ struct reader {
   std::string error;
   size_t error_offset = 0;
   std::string where;
+  // The views of the data records (--words, -d) and what they need: the
+  // places that references and stacks fill in, by (section id, byte offset
+  // in the section) and, outside sections, by (0, offset in the ROM image),
+  // which the bank sizes of the header give.
+  bool show_words = false;
+  bool show_instructions = false;
+  std::map<std::pair<int32_t, int64_t>, linker_fill> fills;
+  int32_t bank_size = 0;
+  std::vector<int64_t> bank_starts;  // only with a bank map
 };
 
 // ---- text helpers ----
@@ -287,13 +316,15 @@ int put_code(reader &r, std::string &line, const char *key, const char *const (&
   return SUCCEEDED;
 }
 
-int put_cstring(reader &r, std::string &line, const char *key) {
+int put_cstring(reader &r, std::string &line, const char *key, std::string *out = nullptr) {
   std::string text;
   if (!get_cstring(r, key, &text))
     return FAILED;
   line += ' ';
   line += key;
   line += '=' + quoted(text);
+  if (out != nullptr)
+    *out = std::move(text);
   return SUCCEEDED;
 }
 
@@ -316,6 +347,45 @@ void hex_dump(reader &r, const unsigned char *data, size_t size, uint32_t first_
     for (size_t j = i; j < size && j < i + 16; j++)
       line += " " + hex(data[j], 2);
     r.out += line + "\n";
+  }
+}
+
+// Where a reference or stack of an object file outside sections lands in the
+// ROM image: the start of its bank plus its address inside the bank; -1 for
+// a bank the header does not have.
+int64_t rom_offset(const reader &r, int32_t bank, int32_t address) {
+  if (bank < 0)
+    return -1;
+  if (!r.bank_starts.empty())
+    return static_cast<size_t>(bank) < r.bank_starts.size() ? r.bank_starts[bank] + address : -1;
+  return static_cast<int64_t>(bank) * r.bank_size + address;
+}
+
+void remember_fill(reader &r, int32_t section, int32_t bank, int32_t address, linker_fill fill) {
+  const int64_t offset = section != 0 || r.library ? address : rom_offset(r, bank, address);
+  if (offset >= 0)
+    r.fills.emplace(std::make_pair(section, offset), std::move(fill));
+}
+
+// The bytes of a block (section 0) or a section: as a hex dump, or with
+// --words and -d as words and instructions. RAM holds no code: -d shows a
+// RAM section's (reserved) bytes as words.
+void data_view(reader &r, const unsigned char *data, size_t size, uint32_t first_offset, int32_t section, bool ram) {
+  if (!r.show_words && !r.show_instructions) {
+    hex_dump(r, data, size, first_offset);
+    return;
+  }
+  if (r.show_words || ram) {
+    r.out += "  words\n";
+    append_word_dump(data, size, first_offset, r.out);
+  }
+  if (r.show_instructions && !ram) {
+    r.out += "  instructions\n";
+    const fill_lookup lookup = [&r, section](uint32_t offset) -> const linker_fill * {
+      auto found = r.fills.find(std::make_pair(section, static_cast<int64_t>(offset)));
+      return found == r.fills.end() ? nullptr : &found->second;
+    };
+    append_disassembly(data, size, first_offset, lookup, r.out);
   }
 }
 
@@ -404,38 +474,54 @@ int read_references(reader &r) {
   for (int32_t i = 0; i < count; i++) {
     r.where = record_name("reference", i);
     std::string line = "  " + r.where;
-    unsigned kind;
-    if (!put_cstring(r, line, "name") || !put_code(r, line, "kind", REFERENCE_KINDS, &kind) ||
-        !put_u8(r, line, "special", true))
+    unsigned kind, special;
+    int32_t section = 0, address = 0, bank = 0;
+    linker_fill fill;
+    if (!put_cstring(r, line, "name", &fill.name) || !put_code(r, line, "kind", REFERENCE_KINDS, &kind) ||
+        !put_u8(r, line, "special", true, &special))
       return FAILED;
-    int ok = r.library ? put_i32(r, line, "section") && put_i32(r, line, "file") && put_reference_bits(r, line, kind) &&
-                             put_i32(r, line, "line") && put_i32(r, line, "address", AS_ADDRESS)
+    int ok = r.library ? put_i32(r, line, "section", AS_DECIMAL, &section) && put_i32(r, line, "file") &&
+                             put_reference_bits(r, line, kind) && put_i32(r, line, "line") &&
+                             put_i32(r, line, "address", AS_ADDRESS, &address)
                        : put_i32(r, line, "file") && put_reference_bits(r, line, kind) && put_u8(r, line, "slot") &&
-                             put_i32(r, line, "section") && put_i32(r, line, "line") &&
-                             put_i32(r, line, "address", AS_ADDRESS) && put_i32(r, line, "bank") &&
-                             put_i32(r, line, "base");
+                             put_i32(r, line, "section", AS_DECIMAL, &section) && put_i32(r, line, "line") &&
+                             put_i32(r, line, "address", AS_ADDRESS, &address) &&
+                             put_i32(r, line, "bank", AS_DECIMAL, &bank) && put_i32(r, line, "base");
     if (!ok)
       return FAILED;
     r.out += line + "\n";
+    fill.kind = kind;
+    fill.special = special;
+    remember_fill(r, section, bank, address, std::move(fill));
   }
   return SUCCEEDED;
 }
 
-int read_items(reader &r, unsigned count, const std::string &owner) {
+// One item of a stack, kept for the expression the instruction view shows.
+struct stack_item_record {
+  unsigned type = 0;
+  unsigned sign = 0;
+  double value = 0;
+  std::string text;
+};
+
+// With `kept`, also collects the items.
+int read_items(reader &r, unsigned count, const std::string &owner, std::vector<stack_item_record> *kept = nullptr) {
   if (static_cast<uint64_t>(count) * 3 > r.size - r.pos)
     return fail(r, r.pos, "in " + owner + ": " + dec(count) + " items run past the end of the file (at least " + dec(count * 3) +
                               " bytes needed, " + dec(static_cast<int64_t>(r.size - r.pos)) + " left)");
   for (unsigned i = 0; i < count; i++) {
     r.where = owner + " item " + dec(i);
     std::string line = "    item " + dec(i);
-    unsigned type;
-    if (!put_code(r, line, "type", ITEM_TYPES, &type) || !put_u8(r, line, "sign"))
+    stack_item_record item;
+    unsigned &type = item.type;
+    if (!put_code(r, line, "type", ITEM_TYPES, &type) || !put_u8(r, line, "sign", false, &item.sign))
       return FAILED;
     if (type == 2 || type == 5) {
-      if (!put_cstring(r, line, "text"))
+      if (!put_cstring(r, line, "text", &item.text))
         return FAILED;
     } else {
-      double value;
+      double &value = item.value;
       if (!get_f64(r, "value", &value))
         return FAILED;
       line += " value=" + double_text(value);
@@ -448,20 +534,97 @@ int read_items(reader &r, unsigned count, const std::string &owner) {
         line += std::string(" (") + name + ")";
     }
     r.out += line + "\n";
+    if (kept != nullptr)
+      kept->push_back(std::move(item));
   }
   return SUCCEEDED;
 }
 
+// Where a stack's result goes and what it is, for the data views.
+struct placement {
+  int32_t address = 0;
+  int32_t bank = 0;
+  std::vector<stack_item_record> items;
+};
+
+// The items of a stack (postfix order) as an infix expression, for the
+// instruction view: "table+4", "(a-b)/2", "max(x,3)". Empty when the items
+// do not form one expression.
+std::string expression_text(const std::vector<stack_item_record> &items) {
+  // Binding of the binary operators by code (0: not binary).
+  static const int BINARY[] = {90, 90, 100, 0, 0, 30, 50, 100, 100, 80, 80, 100, 40, 0, 0, 0, 0,
+                               70, 70, 60, 60, 70, 70, 10, 20};
+  struct part {
+    std::string text;
+    int binding;  // 1000 for an operand or a call
+  };
+  std::vector<part> parts;
+  auto integral = [](double v) { return v >= -2147483648.0 && v < 2147483648.0 && v == static_cast<int32_t>(v); };
+  for (const stack_item_record &item : items) {
+    const std::string minus = item.sign != 0 ? "-" : "";
+    if (item.type == 0) {
+      parts.push_back({minus + (integral(item.value) ? dec(static_cast<int32_t>(item.value)) : double_text(item.value)), 1000});
+    } else if (item.type == 2) {
+      parts.push_back({minus + item.text, 1000});
+    } else if (item.type == 5) {
+      parts.push_back({minus + quoted(item.text), 1000});
+    } else if (item.type == 4 && integral(item.value)) {
+      parts.push_back({minus + "stack " + dec(static_cast<int32_t>(item.value)), 1000});
+    } else if (item.type == 6 && integral(item.value) && item.value >= 0 && item.value < table_size(STATE_QUERIES)) {
+      parts.push_back({minus + STATE_QUERIES[static_cast<unsigned>(item.value)] + std::string("()"), 1000});
+    } else if (item.type == 1 && integral(item.value) && item.value >= 0 && item.value < table_size(OPERATORS)) {
+      const unsigned code = static_cast<unsigned>(item.value);
+      const std::string name = OPERATORS[code];
+      const int binding = code < sizeof(BINARY) / sizeof(BINARY[0]) ? BINARY[code] : 0;
+      const size_t arguments = binding != 0 ? 2 : code == 31 || code == 32 || code == 42 || code == 48 || code == 54 ? 2
+                                              : code == 49 ? 3 : 1;
+      if (parts.size() < arguments || code == 3 || code == 4)
+        return "";
+      std::vector<part> args(parts.end() - static_cast<std::ptrdiff_t>(arguments), parts.end());
+      parts.resize(parts.size() - arguments);
+      std::string text;
+      int result_binding = 1000;
+      if (binding != 0) {
+        const std::string left = args[0].binding < binding ? "(" + args[0].text + ")" : args[0].text;
+        const std::string right = args[1].binding <= binding ? "(" + args[1].text + ")" : args[1].text;
+        text = left + name + right;
+        result_binding = binding;
+      } else if (code == 13 || code == 14 || code == 15 || code == 16 || code == 41) {
+        static const char *const PREFIX[] = {"<", ">", "!", ":"};
+        const std::string prefix = code == 41 ? "-" : PREFIX[code - 13];
+        text = prefix + (args[0].binding < 1000 ? "(" + args[0].text + ")" : args[0].text);
+        result_binding = 110;
+      } else {
+        text = name + "(";
+        for (size_t i = 0; i < args.size(); i++)
+          text += (i > 0 ? "," : "") + args[i].text;
+        text += ")";
+      }
+      if (item.sign != 0) {
+        text = "-(" + text + ")";
+        result_binding = 1000;
+      }
+      parts.push_back({text, result_binding});
+    } else {
+      return "";
+    }
+  }
+  return parts.size() == 1 ? parts[0].text : "";
+}
+
 // The tail that stack and assertion records share: where the result goes
 // (an object file adds slot, bank and base), then the items.
-int read_placement_and_items(reader &r, std::string &line, unsigned items, const std::string &owner) {
-  int ok = r.library ? put_i32(r, line, "address", AS_ADDRESS) && put_i32(r, line, "line")
-                     : put_u8(r, line, "slot") && put_i32(r, line, "address", AS_ADDRESS) && put_i32(r, line, "line") &&
-                           put_i32(r, line, "bank") && put_i32(r, line, "base");
+int read_placement_and_items(reader &r, std::string &line, unsigned items, const std::string &owner, placement *where = nullptr) {
+  placement ignored;
+  placement &p = where != nullptr ? *where : ignored;
+  int ok = r.library ? put_i32(r, line, "address", AS_ADDRESS, &p.address) && put_i32(r, line, "line")
+                     : put_u8(r, line, "slot") && put_i32(r, line, "address", AS_ADDRESS, &p.address) &&
+                           put_i32(r, line, "line") && put_i32(r, line, "bank", AS_DECIMAL, &p.bank) &&
+                           put_i32(r, line, "base");
   if (!ok)
     return FAILED;
   r.out += line + "\n";
-  return read_items(r, items, owner);
+  return read_items(r, items, owner, &p.items);
 }
 
 int read_stacks(reader &r) {
@@ -473,8 +636,9 @@ int read_stacks(reader &r) {
     r.where = record_name("stack", i);
     std::string owner = r.where;
     std::string line = "  " + r.where;
-    unsigned type, items;
-    if (!put_i32(r, line, "id"))
+    unsigned type, items, special, position;
+    int32_t id, section;
+    if (!put_i32(r, line, "id", AS_DECIMAL, &id))
       return FAILED;
     size_t type_offset = r.pos;
     if (!get_u8(r, "type", &type))
@@ -483,13 +647,31 @@ int read_stacks(reader &r) {
     if (kind >= table_size(CALCULATION_KINDS))
       return fail(r, type_offset, "in " + r.where + ": expected calculation kind 0 to 13 in type, found " + dec(kind));
     line += " relative=" + dec(type >> 7) + " kind=" + dec(kind) + " (" + CALCULATION_KINDS[kind] + ")";
-    if (!put_u8(r, line, "special", true) || !put_i32(r, line, "section") || !put_i32(r, line, "file") ||
-        !put_u8(r, line, "items", false, &items) || !put_u8(r, line, "position"))
+    if (!put_u8(r, line, "special", true, &special) || !put_i32(r, line, "section", AS_DECIMAL, &section) ||
+        !put_i32(r, line, "file") || !put_u8(r, line, "items", false, &items) ||
+        !put_u8(r, line, "position", false, &position))
       return FAILED;
     if (kind == 6 && (!put_u8(r, line, "bit_position") || !put_u8(r, line, "bit_count")))
       return FAILED;
-    if (!read_placement_and_items(r, line, items, owner))
+    placement where;
+    if (!read_placement_and_items(r, line, items, owner, &where))
       return FAILED;
+    // A stack that no data uses fills nothing in.
+    if (position == 1) {
+      linker_fill fill;
+      fill.is_calculation = true;
+      fill.kind = kind;
+      fill.special = special;
+      const stack_item_record *only = where.items.size() == 1 ? &where.items[0] : nullptr;
+      if (only != nullptr && only->type == 0 && only->sign == 0 && only->value >= -2147483648.0 &&
+          only->value < 2147483648.0 && only->value == static_cast<int32_t>(only->value)) {
+        fill.name = "$" + hex(static_cast<uint32_t>(static_cast<int32_t>(only->value)), 4);
+      } else {
+        const std::string expression = expression_text(where.items);
+        fill.name = "stack " + dec(id) + (expression.empty() ? "" : " (" + expression + ")");
+      }
+      remember_fill(r, section, where.bank, where.address, std::move(fill));
+    }
   }
   return SUCCEEDED;
 }
@@ -590,7 +772,9 @@ int read_orders(reader &r) {
 }
 
 // The section fields from size on, the image and the list-file block.
-int read_section_tail(reader &r, std::string &line) {
+bool is_ram_section(unsigned type) { return type == 6 || type == 9 || type == 10 || type == 11; }
+
+int read_section_tail(reader &r, std::string &line, int32_t section, bool ram) {
   int32_t size;
   if (!put_i32(r, line, "size", AS_ADDRESS, &size) || !put_i32(r, line, "alignment") || !put_i32(r, line, "offset") ||
       !put_i32(r, line, "priority") || !put_i32(r, line, "bit_window", AS_HEX) || !put_i32(r, line, "window_start") ||
@@ -601,7 +785,7 @@ int read_section_tail(reader &r, std::string &line) {
     return fail(r, r.pos, "in " + r.where + ": expected size 0 or more, found " + dec(size));
   if (static_cast<size_t>(size) > r.size - r.pos)
     return fail(r, r.pos, "in " + r.where + ": size " + dec(size) + " runs past the end of the file (" + bytes_left(r.size - r.pos) + ")");
-  hex_dump(r, r.bytes + r.pos, static_cast<size_t>(size), 0);
+  data_view(r, r.bytes + r.pos, static_cast<size_t>(size), 0, section, ram);
   r.pos += static_cast<size_t>(size);
   size_t start = r.pos;
   unsigned present;
@@ -649,7 +833,7 @@ int read_object_header(reader &r) {
     return fail(r, map_offset, "in rom_banks: expected map 0 or 1, found " + dec(map));
   line += " map=" + dec(map);
   if (map == 0) {
-    if (!put_i32(r, line, "size", AS_ADDRESS))
+    if (!put_i32(r, line, "size", AS_ADDRESS, &r.bank_size))
       return FAILED;
     r.out += line + "\n";
   } else {
@@ -659,12 +843,16 @@ int read_object_header(reader &r) {
                                        dec(static_cast<int64_t>(needed)) + " bytes needed, " +
                                        dec(static_cast<int64_t>(r.size - r.pos)) + " left)");
     r.out += line + "\n";
+    int64_t start = 0;
     for (int32_t i = 0; i < banks; i++) {
       r.where = record_name("bank", i);
       line = "  " + r.where;
-      if (!put_i32(r, line, "size", AS_ADDRESS))
+      int32_t size;
+      if (!put_i32(r, line, "size", AS_ADDRESS, &size))
         return FAILED;
       r.out += line + "\n";
+      r.bank_starts.push_back(start);
+      start += size;
     }
   }
 
@@ -704,7 +892,7 @@ int read_object_data(reader &r) {
       if (static_cast<size_t>(length) > r.size - r.pos)
         return fail(r, r.pos, "in " + r.where + ": length " + dec(length) + " runs past the end of the file (" + bytes_left(r.size - r.pos) + ")");
       r.out += line + "\n";
-      hex_dump(r, r.bytes + r.pos, static_cast<size_t>(length), static_cast<uint32_t>(first));
+      data_view(r, r.bytes + r.pos, static_cast<size_t>(length), static_cast<uint32_t>(first), 0, false);
       r.pos += static_cast<size_t>(length);
     } else if (tag == 1) {
       r.where = record_name("section", sections++);
@@ -715,9 +903,10 @@ int read_object_data(reader &r) {
         return FAILED;
       if (type == 12 && !put_cstring(r, line, "banks"))
         return FAILED;
-      if (!put_cstring(r, line, "span") || !put_i32(r, line, "id") || !put_u8(r, line, "slot") || !put_i32(r, line, "file") ||
-          !put_i32(r, line, "address", AS_ADDRESS) || !put_i32(r, line, "bank") || !put_i32(r, line, "base") ||
-          !read_section_tail(r, line))
+      int32_t id;
+      if (!put_cstring(r, line, "span") || !put_i32(r, line, "id", AS_DECIMAL, &id) || !put_u8(r, line, "slot") ||
+          !put_i32(r, line, "file") || !put_i32(r, line, "address", AS_ADDRESS) || !put_i32(r, line, "bank") ||
+          !put_i32(r, line, "base") || !read_section_tail(r, line, id, is_ram_section(type)))
         return FAILED;
     } else {
       size_t left = r.size - start;
@@ -737,9 +926,11 @@ int read_library_sections(reader &r) {
     if (!get_name(r, "name", 12, "type 0 to 12", &name))
       return FAILED;
     line += " name=" + quoted(name);
-    if (!put_code(r, line, "type", SECTION_TYPES, nullptr) || !put_u8(r, line, "keep") ||
-        !put_cstring(r, line, "namespace") || !put_i32(r, line, "id") || !put_i32(r, line, "file") ||
-        !read_section_tail(r, line))
+    int32_t id;
+    unsigned type;
+    if (!put_code(r, line, "type", SECTION_TYPES, &type) || !put_u8(r, line, "keep") ||
+        !put_cstring(r, line, "namespace") || !put_i32(r, line, "id", AS_DECIMAL, &id) || !put_i32(r, line, "file") ||
+        !read_section_tail(r, line, id, is_ram_section(type)))
       return FAILED;
   }
   return SUCCEEDED;
@@ -777,16 +968,34 @@ void write_all(FILE *stream, const std::string &text) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  const std::string usage = "zeb-objdump: prints an object or library file of zeb-cp1610 as text.\nUsage: zeb-objdump FILE\n";
+  const std::string usage =
+      "zeb-objdump: prints an object or library file of zeb-cp1610 as text.\n"
+      "Usage: zeb-objdump [--words] [-d] FILE\n"
+      "  --words  show the data as 16-bit words at CP1610 word addresses\n"
+      "  -d       disassemble the data into CP1610 instructions\n";
   if (argc == 1) {
     write_all(stdout, usage);
     return 0;
   }
-  if (argc != 2) {
+  bool show_words = false, show_instructions = false;
+  const char *path = nullptr;
+  for (int i = 1; i < argc; i++) {
+    const std::string_view arg = argv[i];
+    if (arg == "--words") {
+      show_words = true;
+    } else if (arg == "-d") {
+      show_instructions = true;
+    } else if (path == nullptr && (arg.empty() || arg[0] != '-')) {
+      path = argv[i];
+    } else {
+      write_all(stderr, usage);
+      return 1;
+    }
+  }
+  if (path == nullptr) {
     write_all(stderr, usage);
     return 1;
   }
-  const char *path = argv[1];
   // stdio rather than streams: reading a directory must fail, not throw.
   FILE *file = std::fopen(path, "rb");
   if (file == nullptr) {
@@ -805,6 +1014,8 @@ int main(int argc, char **argv) {
     return 1;
   }
   reader r;
+  r.show_words = show_words;
+  r.show_instructions = show_instructions;
   r.bytes = bytes.data();
   r.size = bytes.size();
   if (!read_file(r)) {

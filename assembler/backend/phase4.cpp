@@ -157,16 +157,21 @@ int add_namespace_to_reference(std::string *name) {
     *name = std::move(qualified);
     return SUCCEEDED;
   }
-  if (name->compare(0, 8, "_sizeof_") == 0 && find_definition(name->c_str()) == nullptr) {
-    qualified = "_sizeof_" + p4.name_space + "." + name->substr(8);
+  // The size definitions of the file's labels carry its namespace after their prefix.
+  const size_t prefix = name->compare(0, 8, "_sizeof_") == 0        ? 8
+                        : name->compare(0, 11, "_paddingof_") == 0 ? 11
+                                                                    : 0;
+  if (prefix > 0 && find_definition(name->c_str()) == nullptr) {
+    qualified = name->substr(0, prefix) + p4.name_space + "." + name->substr(prefix);
     if (qualified.size() >= 4096) {
       console_print(
           0, "_ADD_NAMESPACE_TO_REFERENCE: Label expands to \"%s\" which is %d characters too large.\n",
           qualified.c_str(), static_cast<int>(qualified.size()) - 4095);
       return FAILED;
     }
-    if (global_labels_map != nullptr && map_find(global_labels_map, qualified.c_str(), &found) == 0 &&
-        static_cast<label_entry *>(found)->file_id == p4.file_id)
+    if (find_definition(qualified.c_str()) != nullptr ||
+        (global_labels_map != nullptr && map_find(global_labels_map, qualified.c_str(), &found) == 0 &&
+         static_cast<label_entry *>(found)->file_id == p4.file_id))
       *name = std::move(qualified);
   }
   return SUCCEEDED;

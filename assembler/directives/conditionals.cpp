@@ -120,6 +120,41 @@ struct skip_guard {
   }
 };
 
+// A skipped branch may hold the piece of a file that an earlier round of a
+// repetition or an earlier macro call included there: the piece is passed
+// over whole, its lines not counted for the file being skipped, and its
+// directives do not count for the branch.
+struct included_piece_skip {
+  int32_t depth = 0;  // pieces open at the skip position
+  int32_t saved_numbering = 0;
+  ~included_piece_skip() {
+    if (depth > 0)
+      line_numbering_enabled = saved_numbering;
+  }
+  // True when the token belongs to an included piece (or opens or closes one).
+  bool pass(int32_t start, int32_t length) {
+    if (is_end_marker(start, length)) {
+      if (depth == 0)
+        return false;
+      if (--depth == 0) {
+        line_numbering_enabled = saved_numbering;
+        // The line break in front of the piece's start marker was counted.
+        if (line_numbering_enabled)
+          set_current_line(current_line() - 1);
+      }
+      return true;
+    }
+    if (length == 11 && std::memcmp(source_text + start, ".CHANGEFILE", 11) == 0) {
+      if (depth++ == 0) {
+        saved_numbering = line_numbering_enabled;
+        line_numbering_enabled = 0;
+      }
+      return true;
+    }
+    return depth > 0;
+  }
+};
+
 // The rest of a branch after .ELSE met while assembling: up to and past the
 // matching .ENDIF, which closes the level. Inner .ELSE and .ELIF do nothing.
 int skip_else_branch() {
@@ -127,10 +162,13 @@ int skip_else_branch() {
   int32_t count = 1;
   {
     skip_guard guard;
+    included_piece_skip pieces;
     for (;;) {
       int32_t start = 0, length = 0;
       if (next_skipped_dot_token(&start, &length) != SUCCEEDED)
         break;
+      if (pieces.pass(start, length))
+        continue;
       if (is_end_marker(start, length)) {
         source_cursor = start;
         break;
@@ -304,12 +342,15 @@ int skip_to_next_branch(const char *name) {
   bool unterminated = false;
   {
     skip_guard guard;
+    included_piece_skip pieces;
     while (count > 0) {
       int32_t start = 0, length = 0;
       if (next_skipped_dot_token(&start, &length) != SUCCEEDED) {
         unterminated = true;
         break;
       }
+      if (pieces.pass(start, length))
+        continue;
       if (is_end_marker(start, length)) {
         source_cursor = start;
         unterminated = true;

@@ -26,6 +26,8 @@ struct repetition_record {
   int32_t index_value = 0;
   int32_t if_depth_at_start = 0;
   int32_t is_while = 0;
+  int32_t macro_depth_at_start = 0;  // the macro call whose body holds the repetition
+  int32_t file_depth_at_start = 0;   // the file whose text holds it
   std::string index_name;  // empty when none
 };
 
@@ -166,12 +168,33 @@ void delete_index(const repetition_record &record) {
     delete_definition(record.index_name.c_str());
 }
 
+// A repetition belongs to the macro call (or the top level) where it began:
+// its restart position lies in that text, so an .ENDR, .CONTINUE or .BREAK
+// in another call's body does not see it.
+bool repetition_open_here() { return !repetitions.empty() && repetitions.back().macro_depth_at_start == macro_depth; }
+
 }  // namespace
 
 void shift_repetition_positions(int32_t position, int32_t delta) {
   for (repetition_record &record : repetitions)
     if (record.restart_position >= position)
       record.restart_position += delta;
+}
+
+int check_repetitions_closed_in_call(int32_t depth) {
+  if (repetitions.empty() || repetitions.back().macro_depth_at_start != depth)
+    return SUCCEEDED;
+  set_current_line(repetitions.back().restart_line);
+  report_error(error_type::DIRECTIVE_ERROR, ".REPEAT/.REPT must end to .ENDR.\n");
+  return FAILED;
+}
+
+int check_repetitions_closed_in_file(int32_t depth) {
+  if (repetitions.empty() || repetitions.back().file_depth_at_start != depth)
+    return SUCCEEDED;
+  set_current_line(repetitions.back().restart_line);
+  report_error(error_type::DIRECTIVE_ERROR, ".REPEAT/.REPT must end to .ENDR.\n");
+  return FAILED;
 }
 
 void free_repetitions() {
@@ -187,6 +210,8 @@ int directive_rept(int mode) {
   record.restart_position = source_cursor;
   record.restart_line = current_line_number();
   record.if_depth_at_start = if_depth;
+  record.macro_depth_at_start = macro_depth;
+  record.file_depth_at_start = open_file_depth;
 
   if (mode == REPEAT_MODE_CONDITION) {
     record.is_while = 1;
@@ -253,7 +278,7 @@ int directive_rept(int mode) {
 }
 
 int directive_endr(int mode) {
-  if (repetitions.empty()) {
+  if (!repetition_open_here()) {
     report_error(error_type::DIRECTIVE_ERROR, "There is no open .REPT/.REPEAT.\n");
     return FAILED;
   }
@@ -276,11 +301,16 @@ int directive_endr(int mode) {
   if (record.remaining <= 0) {
     delete_index(record);
     const int32_t line = current_line_number();
+    const int32_t depth_at_start = record.if_depth_at_start;
     repetitions.pop_back();
     stream_command_bare('J');
-    // .CONTINUE in the last round goes on after the .ENDR, not after itself.
-    if (mode == ENDR_MODE_CONTINUE)
-      return skip_to_endr("%s", ".REPEAT/.REPT must end to .ENDR.\n", line);
+    // .CONTINUE in the last round goes on after the .ENDR, not after itself,
+    // and leaves the branches it was inside, as in every other round.
+    if (mode == ENDR_MODE_CONTINUE) {
+      if (skip_to_endr("%s", ".REPEAT/.REPT must end to .ENDR.\n", line) == FAILED)
+        return FAILED;
+      if_depth = depth_at_start;
+    }
     return SUCCEEDED;
   }
   if (!record.index_name.empty() &&
@@ -294,7 +324,7 @@ int directive_endr(int mode) {
 }
 
 int directive_break(int) {
-  if (repetitions.empty()) {
+  if (!repetition_open_here()) {
     report_error(error_type::DIRECTIVE_ERROR, "There is no open .REPT/.REPEAT.\n");
     return FAILED;
   }

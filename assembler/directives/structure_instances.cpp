@@ -68,9 +68,10 @@ void write_label(const std::string &name) {
 // A label with its size definitions.
 int label_with_size(const std::string &name, int32_t size, int32_t padding) {
   write_label(name);
-  if (define_member_size(name, size, 0, 0) == FAILED)
+  const std::string labelled = name_as_labelled(name);
+  if (define_member_size(labelled, size, 0, 0) == FAILED)
     return FAILED;
-  if (padding > 0 && define_padding_size(name, padding, 0) == FAILED)
+  if (padding > 0 && define_padding_size(labelled, padding, 0) == FAILED)
     return FAILED;
   return SUCCEEDED;
 }
@@ -382,6 +383,16 @@ int values_form(const structure_record *s, const std::string &instance, bool lab
   return SUCCEEDED;
 }
 
+// The names of the header are names, never expressions, even when the
+// value list after them holds a calculation.
+int read_header_name() {
+  const int32_t saved = input_number_expects_calculations;
+  input_number_expects_calculations = 0;
+  const int read = input_number();
+  input_number_expects_calculations = saved;
+  return read;
+}
+
 }  // namespace
 
 int find_member_path(const structure_record *s, const char *path, int32_t *offset, int32_t *size) {
@@ -394,7 +405,7 @@ int directive_dstruct(int) {
     if (skip_next_token() == FAILED)
       return FAILED;
   } else {
-    const int read = input_number();
+    const int read = read_header_name();
     if (read == FAILED)
       return FAILED;
     if (read != NUMBER_LABEL)
@@ -403,7 +414,7 @@ int directive_dstruct(int) {
     if (!at_end_of_line() && compare_next_symbol("INSTANCEOF") && skip_next_token() == FAILED)
       return FAILED;
   }
-  const int read = at_end_of_line() ? NUMBER_END_OF_LINE : input_number();
+  const int read = at_end_of_line() ? NUMBER_END_OF_LINE : read_header_name();
   if (read == FAILED)
     return FAILED;
   if (read != NUMBER_LABEL)
@@ -450,9 +461,10 @@ int directive_dstruct(int) {
   }
   if (labels && !instance.empty()) {
     write_label(instance);
-    if (define_member_size(instance, size >= 0 ? size : s->size, 0, 0) == FAILED)
+    const std::string labelled = name_as_labelled(instance);
+    if (define_member_size(labelled, size >= 0 ? size : s->size, 0, 0) == FAILED)
       return FAILED;
-    if (size >= 0 && define_padding_size(instance, size - s->size, 0) == FAILED)
+    if (size >= 0 && define_padding_size(labelled, size - s->size, 0) == FAILED)
       return FAILED;
   }
   if (!at_end_of_line() && compare_next_symbol("VALUES")) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "backend.h"
@@ -432,14 +433,42 @@ int body_align() {
 
 // --- The member walks ------------------------------------------------------------
 
+// What walking a finished structure gives, kept once per structure so that an
+// instance of it costs its own names and not a walk down every structure it
+// embeds: the named members and instance elements in walk order (name after
+// the prefix, offset, size) and the paddings of instances with a SIZE
+// (offset = where the structure ends, size = the padding, end = where the
+// instance ends).
+struct flat_event {
+  bool padding = false;
+  std::string suffix;
+  int32_t offset = 0;
+  int32_t size = 0;
+  int32_t end = 0;
+};
+struct flat_lists {
+  std::vector<flat_event> named;  // under a prefix: suffixes begin with "."
+  std::vector<flat_event> plain;  // under the empty prefix: whole names
+};
+std::unordered_map<const structure_record *, flat_lists> flattened;
+
+// Stands for any prefix while a structure's named list is recorded.
+const std::string PREFIX_PLACEHOLDER(1, '\x01');
+
 // One walk over a body's members. The first walk names the members, the
-// second defines their sizes.
+// second defines their sizes; a recording walk fills a flat list instead.
 struct walk_state {
   int pass = 1;
   int32_t offset = 0;   // where the next member starts
   int32_t written = 0;  // RAM bodies: how far the stream has reached
   int32_t line = 0;     // RAM bodies: the line of the field labels
+  std::vector<flat_event> *record = nullptr;
+  size_t strip = 0;     // the placeholder's length, cut from recorded names
 };
+
+std::string recorded_name(const walk_state &walk, const std::string &name) {
+  return name.size() >= walk.strip ? name.substr(walk.strip) : std::string();
+}
 
 // "prefix.name", or name alone after an empty prefix.
 int join_name(const std::string &prefix, const std::string &name, std::string *full) {
@@ -470,6 +499,14 @@ void reach(walk_state &walk, int32_t offset) {
 
 // A named member (or instance element) at its offset.
 int visit(walk_state &walk, const std::string &name, int32_t offset, int32_t size) {
+  if (walk.record != nullptr) {
+    flat_event event;
+    event.suffix = recorded_name(walk, name);
+    event.offset = offset;
+    event.size = size;
+    walk.record->push_back(std::move(event));
+    return SUCCEEDED;
+  }
   if (walk.pass == 2)
     return define_member_size(name, size, body.kind == body_kind::RAM, body.exported);
   if (body.kind == body_kind::RAM) {
@@ -486,7 +523,71 @@ int visit(walk_state &walk, const std::string &name, int32_t offset, int32_t siz
   return SUCCEEDED;
 }
 
+// The padding after an instance whose SIZE is larger than its structure.
+int pad_instance(walk_state &walk, const std::string &name, int32_t structure_end, int32_t padding, int32_t end) {
+  if (walk.record != nullptr) {
+    flat_event event;
+    event.padding = true;
+    event.suffix = recorded_name(walk, name);
+    event.offset = structure_end;
+    event.size = padding;
+    event.end = end;
+    walk.record->push_back(std::move(event));
+    return SUCCEEDED;
+  }
+  if (walk.pass == 2) {
+    if (!name.empty() &&
+        define_padding_size(body.kind == body_kind::RAM ? name_as_labelled(name) : name, padding, body.exported) ==
+            FAILED)
+      return FAILED;
+  } else if (body.kind == body_kind::RAM) {
+    // The padding is reserved here, once: the next field starts after it.
+    reach(walk, structure_end);
+    stream_command2('x', padding, emptyfill);
+    walk.written = end;
+  }
+  return SUCCEEDED;
+}
+
+// prefix + suffix, with the length message naming the first part of it that
+// is too long (as joining the names one by one would).
+int prefixed_name(const std::string &prefix, const std::string &suffix, std::string *full) {
+  full->reserve(prefix.size() + suffix.size());
+  full->assign(prefix).append(suffix);
+  if (full->size() <= static_cast<size_t>(MAX_NAME_LENGTH))
+    return SUCCEEDED;
+  size_t cut = full->find('.', static_cast<size_t>(MAX_NAME_LENGTH) + 1);
+  if (cut == std::string::npos || cut < prefix.size())
+    cut = full->size();
+  const std::string shown = full->substr(0, cut);
+  report_error(error_type::NONE, "The label \"%s\" is too long. Max label length is %d bytes.\n", shown.c_str(),
+               MAX_NAME_LENGTH);
+  return FAILED;
+}
+
 int walk_members(walk_state &walk, const structure_record *s, const std::string &prefix, bool descending);
+
+// A finished structure's names under name, from offset at.
+int walk_structure(walk_state &walk, const structure_record *s, const std::string &name, int32_t at) {
+  const auto found = flattened.find(s);
+  if (found == flattened.end()) {
+    walk.offset = at;
+    return walk_members(walk, s, name, false);
+  }
+  const bool named = !name.empty();
+  std::string full;
+  for (const flat_event &e : named ? found->second.named : found->second.plain) {
+    if (!named)
+      full = e.suffix;
+    else if (prefixed_name(name, e.suffix, &full) == FAILED)
+      return FAILED;
+    const int result = e.padding ? pad_instance(walk, full, at + e.offset, e.size, at + e.end)
+                                 : visit(walk, full, at + e.offset, e.size);
+    if (result == FAILED)
+      return FAILED;
+  }
+  return SUCCEEDED;
+}
 
 // The instances of an INSTANCEOF member from start; each is followed by the
 // padding its SIZE adds.
@@ -503,22 +604,28 @@ int walk_instances(walk_state &walk, const member_record &m, const std::string &
       if (visit(walk, name, at, m.instance_size) == FAILED)
         return FAILED;
     }
-    walk.offset = at;
-    if (walk_members(walk, m.structure, name, false) == FAILED)
+    if (walk_structure(walk, m.structure, name, at) == FAILED)
       return FAILED;
-    if (padding <= 0)
-      continue;
-    if (walk.pass == 2) {
-      if (!name.empty() && define_padding_size(name, padding, body.exported) == FAILED)
-        return FAILED;
-    } else if (body.kind == body_kind::RAM) {
-      // The padding is reserved here, once: the next field starts after it.
-      reach(walk, at + m.structure->size);
-      stream_command2('x', padding, emptyfill);
-      walk.written = at + m.instance_size;
-    }
+    if (padding > 0 && pad_instance(walk, name, at + m.structure->size, padding, at + m.instance_size) == FAILED)
+      return FAILED;
   }
   return SUCCEEDED;
+}
+
+// Keeps what walking s gives under a prefix and under none.
+void flatten(const structure_record *s) {
+  flat_lists &lists = flattened[s];
+  walk_state walk;
+  walk.record = &lists.named;
+  walk.strip = PREFIX_PLACEHOLDER.size();
+  if (walk_members(walk, s, PREFIX_PLACEHOLDER, false) == FAILED) {
+    flattened.erase(s);
+    return;
+  }
+  walk = walk_state();
+  walk.record = &lists.plain;
+  if (walk_members(walk, s, std::string(), false) == FAILED)
+    flattened.erase(s);
 }
 
 int walk_members(walk_state &walk, const structure_record *s, const std::string &prefix, bool descending) {
@@ -592,6 +699,7 @@ int close_struct() {
     report_error(error_type::DIRECTIVE_ERROR, ".STRUCT \"%s\" is empty!\n", s->name.c_str());
     return FAILED;
   }
+  flatten(s);
   s->next = structures_first;
   structures_first = s;
   struct_body_open = 0;
@@ -768,6 +876,7 @@ void free_structures() {
   for (structure_record *s : all_structures)
     delete s;
   all_structures.clear();
+  flattened.clear();
   structures_first = nullptr;
   struct_body_open = 0;
   enum_body_open = 0;

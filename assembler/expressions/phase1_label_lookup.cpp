@@ -2,9 +2,11 @@
 // incrementally, keeping the running address exactly as phase 3 will, and
 // every label definition met is recorded with its address.
 #include <cerrno>
+#include <array>
 #include <cstring>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "backend.h"
 #include "directives.h"
@@ -37,6 +39,9 @@ struct parser_state {
   int32_t field_size = -1;  // -1: no field open
   std::string parents[PARENT_LEVELS];  // child-label parents by level; empty: none
   section_record *last_entered = nullptr;  // sections are entered in list order
+  // The parents outside each running isolating macro call: as in phase 3,
+  // such a call's body starts with no parents and gives back the outer ones.
+  std::vector<std::array<std::string, PARENT_LEVELS>> outer_parents;
 };
 parser_state state;
 
@@ -232,6 +237,28 @@ void leave_section() {
   at.section = nullptr;
 }
 
+// The call of an isolating macro opens a label context of its own, whose
+// child labels hang only below the body's labels; its end restores the
+// parents of the text around the call. Phase 3 names the labels so.
+void macro_boundary(const stream_record &r) {
+  const macro_record *macro = find_macro_by_id(r.numbers[0]);
+  if (macro == nullptr || (!macro->isolate_local && !macro->isolate_unnamed))
+    return;
+  if (r.letter == 'i') {
+    state.outer_parents.emplace_back();
+    for (int level = 0; level < PARENT_LEVELS; level++)
+      state.outer_parents.back()[level] = std::move(state.parents[level]);
+    for (std::string &parent : state.parents)
+      parent.clear();
+    return;
+  }
+  if (state.outer_parents.empty())
+    return;
+  for (int level = 0; level < PARENT_LEVELS; level++)
+    state.parents[level] = std::move(state.outer_parents.back()[level]);
+  state.outer_parents.pop_back();
+}
+
 // Address units of the commands that only occupy space.
 int32_t command_size(const stream_record &r) {
   switch (r.letter) {
@@ -262,8 +289,11 @@ int32_t command_size(const stream_record &r) {
 int apply_command(const stream_record &r) {
   data_stream_position &at = data_stream_parser_position;
   switch (r.letter) {
-    case 'E': case 'G': case 'J': case 'Z': case 'j': case '.': case 'Y': case 'I': case 'i': case 'g': case 'v':
+    case 'E': case 'G': case 'J': case 'Z': case 'j': case '.': case 'Y': case 'g': case 'v':
     case '~':
+      return SUCCEEDED;
+    case 'i': case 'I':
+      macro_boundary(r);
       return SUCCEEDED;
     case 'k':
       state.line = r.numbers[0];
@@ -368,6 +398,17 @@ data_stream_item *data_stream_parser_find_label(const char *name) {
   if (n >= 1 && n <= 9 && !is_anonymous(name)) {
     const std::string &parent = state.parents[n - 1];
     if (parent.empty()) {
+      // No parent on any level (the start of the text, or the start of an
+      // isolating macro's body): the name stands as written, as phase 3
+      // keeps it.
+      int k = n - 1;
+      while (k >= 0 && state.parents[k].empty())
+        k--;
+      if (k < 0) {
+        void *found = nullptr;
+        map_find(label_map, name, &found);
+        return static_cast<data_stream_item *>(found);
+      }
       console_print(0,
                     "_DATA_STREAM_PARSER_FIND_LABEL: Parent of label \"%s\" is missing! Please submit a bug report!\n",
                     name);

@@ -290,6 +290,11 @@ macro_record *find_macro_by_name(const char *name);
 void shift_macro_and_repetition_positions(int32_t position, int32_t delta);
 void free_macro_records();
 void free_repetitions();
+// .ENDM of the call at macro depth depth: a repetition begun in its body and
+// still open is reported at its line (FAILED); SUCCEEDED when there is none.
+int check_repetitions_closed_in_call(int32_t depth);
+// The same at the end of the file read at open_file_depth depth.
+int check_repetitions_closed_in_file(int32_t depth);
 
 // --- Blocks ----------------------------------------------------------------------------
 // One per .BLOCK, newest first; the "g%d " stream command names the id.

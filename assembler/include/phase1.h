@@ -151,7 +151,12 @@ extern std::vector<label_sizeof_record> label_sizeof_list;
 // The definitions "_sizeof_<name>" and "_paddingof_<name>"; none with -s.
 // Each fails with the length message when the definition's name would be
 // longer than MAX_NAME_LENGTH, or with the second-time message.
-// A RAM section field: a label_sizeof record and its _sizeof_ (not for ".").
+// A label's name as the later phases will give it: with the current file's
+// namespace in front, so that size definitions and label sizes name the
+// label itself.
+std::string name_as_labelled(const std::string &name);
+// A RAM section field: a label_sizeof record and its _sizeof_ (not for "."),
+// under the name the field's label gets.
 int define_label_sizeof(const std::string &name, int32_t size);
 // A member's size: in a RAM section body through define_label_sizeof, else a
 // plain definition, exported when exported is 1.

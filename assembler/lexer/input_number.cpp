@@ -441,11 +441,21 @@ static int macro_argument_result(const macro_argument_view &argument) {
       replace_label_placeholder(label_text);
       result = NUMBER_LABEL;
       break;
-    case NUMBER_STRING:
+    case NUMBER_STRING: {
       copy_to_label_text(argument.text, argument.text_length);
       string_size = argument.text_length > MAX_NAME_LENGTH ? MAX_NAME_LENGTH : argument.text_length;
+      // "\N.length": the string's length, as the written-out "...".length
+      // of a line outside directives gives it.
+      const bool utf8 = text_starts_with(source_cursor, ".length_utf8");
+      if (utf8 || text_starts_with(source_cursor, ".length")) {
+        source_cursor += utf8 ? 12 : 7;
+        number_value = utf8 ? utf8_character_count(label_text, string_size) : quoted_string_length(label_text, string_size);
+        number_double = number_value;
+        return SUCCEEDED;
+      }
       result = NUMBER_STRING;
       break;
+    }
     case NUMBER_STACK:
       last_stack_id = double_to_int32(argument.value);
       result = NUMBER_STACK;
@@ -523,6 +533,9 @@ static int read_macro_argument_form(int *result) {
   char end = text_at(after);
   if (!(end == '\n' || end == '\0' || end == ',' || end == '.' || is_blank(end))) return 0;
   if (get_macro_argument(number, &view) == FAILED) return 0;
+  // A label argument before ".length" names a definition: the name reader
+  // expands it and measures that definition.
+  if (view.kind == NUMBER_LABEL && number <= view.argument_count && text_starts_with(after, ".length")) return 0;
   source_cursor = after;
   *result = FAILED;
   if (check_argument_number(number, view) == FAILED) return 1;
@@ -549,7 +562,19 @@ static int name_length_result(int32_t name_length, bool *handled) {
   memcpy(base, label_text, name_length - suffix_length);
   base[name_length - suffix_length] = '\0';
   const definition *def = find_definition(base);
-  if (def == nullptr) return FAILED;
+  if (def == nullptr) {
+    // No definition of that name: the length of the name text itself, as in
+    // an expression.
+    const char *text = base;
+    int32_t n = name_length - suffix_length;
+    if (n >= 2 && base[0] == '"' && base[n - 1] == '"') {
+      text++;
+      n -= 2;
+    }
+    number_value = utf8 ? utf8_character_count(text, n) : n;
+    number_double = number_value;
+    return SUCCEEDED;
+  }
   const char *which = utf8 ? "_utf8" : "";
   switch (def->kind) {
     case DEFINITION_KIND_STRING:

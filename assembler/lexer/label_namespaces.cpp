@@ -55,6 +55,16 @@ bool has_known_namespace(const char *name) {
   return is_known_namespace(name, static_cast<size_t>(dot - name)) != 0;
 }
 
+// The length of a trailing ".length" or ".length_utf8" (any case), or 0.
+size_t length_suffix(const char *name) {
+  const size_t length = std::strlen(name);
+  if (length > 12 && compare_ignoring_case(name + length - 12, ".length_utf8") == 0)
+    return 12;
+  if (length > 7 && compare_ignoring_case(name + length - 7, ".length") == 0)
+    return 7;
+  return 0;
+}
+
 }  // namespace
 
 int labels_get_namespace() {
@@ -126,9 +136,15 @@ int add_namespace_to_a_label(char *name, int capacity, int use_file_namespace) {
     return SUCCEEDED;
 
   std::string result = std::string(sizeof_name ? SIZEOF_PREFIX : "") + name_space + "." + bare;
-  // Global definitions stay visible from inside namespaces.
-  if (!force_namespace && find_definition(result.c_str()) == nullptr && find_definition(name) != nullptr)
-    return SUCCEEDED;
+  // Global definitions stay visible from inside namespaces, also measured
+  // with ".length": the definition is what the name names before it.
+  if (!force_namespace) {
+    const size_t suffix = length_suffix(name);
+    const std::string new_definition = result.substr(0, result.size() - suffix);
+    const std::string old_definition(name, std::strlen(name) - suffix);
+    if (find_definition(new_definition.c_str()) == nullptr && find_definition(old_definition.c_str()) != nullptr)
+      return SUCCEEDED;
+  }
   if (result.size() >= static_cast<size_t>(MAX_NAME_LENGTH) || result.size() >= static_cast<size_t>(capacity)) {
     report_error(error_type::INPUT_NUMBER, NAMESPACE_TOO_LONG, MAX_NAME_LENGTH);
     return FAILED;

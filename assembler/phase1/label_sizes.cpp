@@ -3,8 +3,10 @@
 // that the output files carry for the linker. -s turns all of it off.
 #include <string>
 
+#include "directives.h"
 #include "driver.h"
 #include "phase1.h"
+#include "source.h"
 
 std::vector<label_sizeof_record> label_sizeof_list;  // define_label_sizeof appends; the writers read it
 
@@ -38,9 +40,26 @@ int check_built_name_length(size_t prefix_length, const std::string &name, const
   return FAILED;
 }
 
-int define_label_sizeof(const std::string &name, int32_t size) {
-  if (!sizeof_definitions_wanted || name == ".")
+std::string name_as_labelled(const std::string &name) {
+  // The later phases put the file's namespace in front of a label (not of a
+  // local "_" label, a child or anonymous label, nor inside a section with a
+  // namespace of its own).
+  if (active_files.empty() || name.empty() || name[0] == '_' || name[0] == '@' || name[0] == '+' ||
+      name[0] == '-')
+    return name;
+  const std::string &name_space = active_files.back().name_space;
+  if (name_space.empty() || (section_open && sections_last != nullptr && sections_last->name_space != nullptr))
+    return name;
+  if (name.size() > name_space.size() && name.compare(0, name_space.size(), name_space) == 0 &&
+      name[name_space.size()] == '.')
+    return name;
+  return name_space + "." + name;
+}
+
+int define_label_sizeof(const std::string &field, int32_t size) {
+  if (!sizeof_definitions_wanted || field == ".")
     return SUCCEEDED;
+  const std::string name = name_as_labelled(field);
   if (check_built_name_length(sizeof(SIZEOF_PREFIX) - 1, name, SIZEOF_PREFIX) == FAILED)
     return FAILED;
   label_sizeof_list.push_back(label_sizeof_record{name, size});

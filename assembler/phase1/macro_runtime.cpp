@@ -480,6 +480,8 @@ int end_macro_call() {
     report_error(error_type::DIRECTIVE_ERROR, "No .MACRO open.\n");
     return FAILED;
   }
+  if (check_repetitions_closed_in_call(macro_depth) == FAILED)
+    return FAILED;
   if (call_stack_item_pop() == FAILED)
     return FAILED;
   invocation *inv = &macro_stack[macro_depth - 1];

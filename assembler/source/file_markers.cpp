@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "backend.h"
+#include "directives.h"
 #include "driver.h"
 #include "phase1.h"
 #include "source.h"
@@ -195,6 +196,10 @@ int process_changefile_marker() {
 }
 
 int process_end_file_marker() {
+  // A repetition cannot go on past the end of its file: its .ENDR would
+  // jump back into a file that has ended.
+  if (check_repetitions_closed_in_file(open_file_depth) == FAILED)
+    return FAILED;
   if (!active_files.empty()) {
     const int32_t break_was_counted = active_files.back().opening_break_counted;
     active_files.pop_back();

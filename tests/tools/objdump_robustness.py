@@ -8,7 +8,9 @@ stderr); never with a crash. Every prefix that ends before the data records
 must be rejected, since the counted lists cannot be complete there. Under
 the sanitizer build this also shows that no read leaves the buffer.
 
-    objdump_robustness.py ZEB_OBJDUMP FIXTURE_DIR
+    objdump_robustness.py ZEB_OBJDUMP FIXTURE_DIR [OPTION...]
+
+The options (for example --words -d) are given to every run.
 """
 import concurrent.futures
 import os
@@ -27,10 +29,10 @@ def load_fixtures(fixture_dir):
     return make_fixtures.fixtures()
 
 
-def check(objdump, path, data, must_fail):
+def check(objdump, options, path, data, must_fail):
     with open(path, "wb") as handle:
         handle.write(data)
-    result = subprocess.run([objdump, path], capture_output=True, timeout=30)
+    result = subprocess.run([objdump] + options + [path], capture_output=True, timeout=30)
     where = "%s (%d bytes)" % (os.path.basename(path), len(data))
     if result.returncode == 0:
         if must_fail:
@@ -49,7 +51,7 @@ def check(objdump, path, data, must_fail):
 
 
 def main():
-    objdump, fixture_dir = sys.argv[1], sys.argv[2]
+    objdump, fixture_dir, options = sys.argv[1], sys.argv[2], sys.argv[3:]
     files, marks = load_fixtures(fixture_dir)
     data_start = {"full.o": marks["full.o"]["data"], "full.lib": marks["full.lib"]["sections"]}
     jobs = []
@@ -63,7 +65,7 @@ def main():
     problems = []
     with tempfile.TemporaryDirectory(prefix="objdump.") as scratch:
         with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-            futures = [pool.submit(check, objdump, os.path.join(scratch, "%d-%s" % (i, name)), data, must_fail)
+            futures = [pool.submit(check, objdump, options, os.path.join(scratch, "%d-%s" % (i, name)), data, must_fail)
                        for i, (name, data, must_fail) in enumerate(jobs)]
             for future in futures:
                 problem = future.result()

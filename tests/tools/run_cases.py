@@ -15,6 +15,8 @@ area directory. Beside it:
                to the case directory (default: none; any other new file fails)
   NAME.dump    exact output of "zeb-objdump FILE" for the first file named
                in NAME.files
+  NAME.dumpflags  options given to zeb-objdump before FILE for NAME.dump
+               (for example "-d" or "--words"; default: none)
 
 A case may run a script (NAME.prog naming /bin/sh, say) that runs the
 assembler itself: the environment variable ZEB_CP1610 holds its path.
@@ -39,7 +41,7 @@ import sys
 import tempfile
 
 TIMEOUT_SECONDS = 30
-CASE_EXTENSIONS = (".s", ".flags", ".prog", ".in", ".out", ".err", ".status", ".files", ".dump")
+CASE_EXTENSIONS = (".s", ".flags", ".prog", ".in", ".out", ".err", ".status", ".files", ".dump", ".dumpflags")
 
 
 def read_bytes(path, default=b""):
@@ -164,7 +166,9 @@ def run_case(area, name, cases, programs, tools_dir, update=False):
             if not os.path.exists(target):
                 problems.append("no %s to dump" % expected_files[0])
             else:
-                dump = subprocess.run([objdump, target], capture_output=True, timeout=TIMEOUT_SECONDS)
+                dump_flags = shlex.split(expect(".dumpflags").decode())
+                dump = subprocess.run([objdump] + dump_flags + [target], capture_output=True,
+                                      timeout=TIMEOUT_SECONDS)
                 if dump.returncode != 0 or dump.stdout != read_bytes(dump_path):
                     problems.append(show_diff("dump", read_bytes(dump_path), dump.stdout + dump.stderr))
         if update and problems:

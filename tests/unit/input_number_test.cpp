@@ -103,6 +103,9 @@ TEST_F(InputNumberTest, StringsLabelsAndTheEndOfTheLine) {
       {"\"h\xC3\xA9llo\".length", SUCCEEDED, 6, 6, 0, 0, "", 15},
       {"\"h\xC3\xA9llo\".length_utf8", SUCCEEDED, 5, 5, 0, 0, "", 20},
       {"\"a\\x41\".length", SUCCEEDED, 2, 2, 0, 0, "", 14},
+      // A name that is no definition: the length of the name text itself.
+      {"nothing.length", SUCCEEDED, 7, 7, 0, 0, "", 14},
+      {"n\xC3\xA9" "e.LENGTH_UTF8", SUCCEEDED, 3, 3, 0, 0, "", 16},
       {"\"a\\\"b\"", NUMBER_STRING, 3, 0, 0, 0, "a\"b", 6},
       {"\"a\\\\b\"", NUMBER_STRING, 3, 0, 0, 0, "a\\b", 6},
       {"\"\\x41\\<a\\0z\\>\"", NUMBER_STRING, 4, 0, 0, 0, std::string("A\xE1\0\xFA", 4), 14},
@@ -272,8 +275,6 @@ TEST_F(InputNumberTest, ErrorsPrintTheirMessage) {
       {std::string(2047, 'n'),
        "INPUT_NUMBER: The label is too long (max 2047 characters allowed). Please adjust MAX_NAME_LENGTH in "
        "shared.h and recompile ZEB.\n"},
-      // A name whose ".length" base is no definition fails quietly.
-      {"nothing.length", ""},
   };
   for (const error_case &c : cases) {
     SCOPED_TRACE(c.text.substr(0, 30));

@@ -171,6 +171,8 @@ TEST_F(MacroRuntime, SplicedTextMovesTheSavedPositionsAtOrAfterIt) {
     line_end++;
   EXPECT_EQ(source_cursor, line_end + 1);
 
+  // The last round ends the repetition: a call cannot end with one open.
+  ASSERT_EQ(directive_endr(0), SUCCEEDED);
   ASSERT_EQ(end_macro_call(), SUCCEEDED);
   EXPECT_EQ(source_cursor, return_index + 103);
 }
