@@ -134,10 +134,9 @@ void put_outside_blocks(output_bytes &out) {
   int32_t size = static_cast<int32_t>(std::min(rom_used_end, rom_bytes));
   int32_t address = static_cast<int32_t>(std::min(rom_used_begin, rom_bytes));
   while (address < size) {
-    if (rom_usage[address] == 0) {
-      address++;
-      continue;
-    }
+    address = static_cast<int32_t>(rom_usage.next_nonzero(static_cast<size_t>(address), static_cast<size_t>(size)));
+    if (address >= size)
+      break;
     int32_t start = address;
     while (address < size && rom_usage[address] != 0) address++;
     put_byte(out, 0);

@@ -2,9 +2,8 @@
 // per ROM bank, per RAM slot and bank and a summary for an object; the
 // sections and a summary for a library.
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
-#include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,7 @@ const char ROM_HEADER[] = "---                   ROM                     ---\n";
 const char RAM_HEADER[] = "---                   RAM                     ---\n";
 const char SUMMARY_HEADER[] = "---                 SUMMARY                   ---\n";
 const char NO_RAM[] = "No .RAMSECTIONs were found, no information about RAM.\n";
-// Marks of the work map beside the usage map's own 0, 1 and 2.
+// The mark of the work map (the usage map itself holds 0, 1 and 2).
 constexpr uint8_t MARKED = 3;
 
 bool detail() { return verbosity >= DETAIL_VERBOSITY; }
@@ -66,99 +65,61 @@ struct bank_count {
   int64_t overlaps = 0;
 };
 
-// The sections listed under each bank, in list order; the report visits only
-// banks that hold one of them or that the used range of the usage map reaches,
-// so a huge ROM costs no more than what it holds.
-using bank_sections = std::map<int32_t, std::vector<const section_record *>>;
-
-// The part of a bank's range in the ROM image that the usage map may have
-// marked (nothing outside [rom_used_begin, rom_used_end) is).
-struct used_span {
-  size_t begin = 0;
-  size_t end = 0;  // as offsets inside the bank
-};
-
-used_span used_part(int32_t bank) {
-  const size_t start = static_cast<size_t>(bank_starts[static_cast<size_t>(bank)]);
-  const size_t size = static_cast<size_t>(bank_sizes[static_cast<size_t>(bank)]);
-  used_span span;
-  const size_t begin = std::max(start, rom_used_begin);
-  const size_t end = std::min({start + size, rom_used_end, rom_usage.size()});
-  if (begin < end) {
-    span.begin = begin - start;
-    span.end = end - start;
-  }
-  return span;
-}
-
-// Marks of FORCE and OVERWRITE bytes over a bank; a byte used outside
-// sections counts as taken as well.
-int count_bank(int32_t bank, const std::vector<const section_record *> &listed, bank_count *count) {
+// work marks the bytes that FORCE and OVERWRITE sections take; it starts
+// empty, the data outside sections is read from the usage map itself.
+bank_count count_bank(int32_t bank, zeroed_bytes &work) {
+  bank_count count;
   const size_t start = static_cast<size_t>(bank_starts[static_cast<size_t>(bank)]);
   const int32_t size = bank_sizes[static_cast<size_t>(bank)];
-  const used_span span = used_part(bank);
-  for (size_t i = span.begin; i < span.end; i++)
-    if (rom_usage[start + i] != 0)
-      count->outside++;
-  bool overlaid = false;
-  for (const section_record *s : listed) {
-    if (counted_whole(s->kind))
-      count->sections += s->data_size;
-    else
-      overlaid = true;
-  }
-  if (!overlaid)
-    return SUCCEEDED;
-  zeroed_bytes marks;
-  if (!marks.allocate(static_cast<size_t>(size > 0 ? size : 0))) {
-    console_print(0, "INTERNAL_PHASE_2: Out of memory while allocating ROM bank usage table.\n");
-    return FAILED;
-  }
-  auto taken = [&](int64_t at) {
-    return marks[static_cast<size_t>(at)] != 0 || rom_usage[start + static_cast<size_t>(at)] != 0;
-  };
+  const size_t end = start + static_cast<size_t>(size > 0 ? size : 0);
+  for (size_t at = rom_usage.next_nonzero(start, end); at < end; at = rom_usage.next_nonzero(at + 1, end))
+    count.outside++;
+  for (const section_record *s = sections_first; s != nullptr; s = s->next)
+    if (counts(s) && s->bank == bank && counted_whole(s->kind))
+      count.sections += s->data_size;
   // FORCE bytes take their place first; OVERWRITE bytes count only where
   // nothing is yet.
-  for (const section_record *s : listed) {
-    if (s->kind != SECTION_FORCE)
+  for (const section_record *s = sections_first; s != nullptr; s = s->next) {
+    if (!counts(s) || s->bank != bank || s->kind != SECTION_FORCE)
       continue;
-    count->sections += s->data_size;
+    count.sections += s->data_size;
     for (int32_t i = 0; i < s->data_size; i++) {
       const int64_t at = static_cast<int64_t>(s->start_address) + i;
       if (at >= 0 && at < size)
-        marks[static_cast<size_t>(at)] = MARKED;
+        work[start + static_cast<size_t>(at)] = MARKED;
     }
   }
-  for (const section_record *s : listed) {
-    if (s->kind != SECTION_OVERWRITE)
+  for (const section_record *s = sections_first; s != nullptr; s = s->next) {
+    if (!counts(s) || s->bank != bank || s->kind != SECTION_OVERWRITE)
       continue;
     for (int32_t i = 0; i < s->data_size; i++) {
       const int64_t at = static_cast<int64_t>(s->start_address) + i;
-      if (at < 0 || at >= size || taken(at)) {
-        count->overlaps++;
+      if (at < 0 || at >= size || work[start + static_cast<size_t>(at)] != 0 ||
+          rom_usage[start + static_cast<size_t>(at)] != 0) {
+        count.overlaps++;
         continue;
       }
-      count->sections++;
-      marks[static_cast<size_t>(at)] = MARKED;
+      count.sections++;
+      work[start + static_cast<size_t>(at)] = MARKED;
     }
   }
-  return SUCCEEDED;
+  return count;
 }
 
 void print_used_runs(int32_t bank) {
   const size_t start = static_cast<size_t>(bank_starts[static_cast<size_t>(bank)]);
-  const used_span span = used_part(bank);
+  const int32_t size = bank_sizes[static_cast<size_t>(bank)];
   bool any = false;
-  for (size_t i = span.begin; i < span.end;) {
-    if (rom_usage[start + i] == 0) {
-      i++;
-      continue;
-    }
-    size_t end = i;
-    while (end + 1 < span.end && rom_usage[start + end + 1] != 0)
+  const size_t bank_end = start + static_cast<size_t>(size > 0 ? size : 0);
+  for (int32_t i = 0; i < size;) {
+    i = static_cast<int32_t>(rom_usage.next_nonzero(start + static_cast<size_t>(i), bank_end) - start);
+    if (i >= size)
+      break;
+    int32_t end = i;
+    while (end + 1 < size && rom_usage[start + static_cast<size_t>(end) + 1] != 0)
       end++;
     console_print(1, "    - Used space at $%.8x-$%.8x (%d bytes).\n", static_cast<unsigned>(i),
-                  static_cast<unsigned>(end), static_cast<int32_t>(end - i + 1));
+                  static_cast<unsigned>(end), end - i + 1);
     any = true;
     i = end + 1;
   }
@@ -166,9 +127,11 @@ void print_used_runs(int32_t bank) {
     console_print(1, "    - No data outside .SECTIONs.\n");
 }
 
-void print_bank_sections(const std::vector<const section_record *> &listed) {
+void print_bank_sections(int32_t bank) {
   bool any = false;
-  for (const section_record *s : listed) {
+  for (const section_record *s = sections_first; s != nullptr; s = s->next) {
+    if (!counts(s) || s->bank != bank || !listed_in_bank(s->kind))
+      continue;
     console_print(1, "    - .SECTION \"%s\" (%d bytes).\n", s->name.c_str(), s->data_size);
     any = true;
   }
@@ -201,19 +164,49 @@ void print_ram_detail() {
   }
 }
 
-// The bank that holds a byte of the ROM image.
-int64_t bank_of(size_t address) {
-  const bank_run *found = &bank_runs.front();
-  for (const bank_run &run : bank_runs)
-    if (static_cast<size_t>(run.first_start) <= address)
-      found = &run;
-  if (found->size <= 0)
-    return found->first_bank;
-  return found->first_bank + static_cast<int64_t>((address - static_cast<size_t>(found->first_start)) /
-                                                   static_cast<size_t>(found->size));
+// The bank that holds a ROM address: the last one that starts at or before
+// it (banks of size 0 start where the next one does).
+int32_t bank_of_address(size_t address, int32_t banks) {
+  int32_t low = 0, high = banks - 1;
+  while (low < high) {
+    const int32_t middle = low + (high - low + 1) / 2;
+    if (static_cast<size_t>(bank_starts[static_cast<size_t>(middle)]) <= address)
+      low = middle;
+    else
+      high = middle - 1;
+  }
+  return low;
+}
+
+// The banks that hold data outside sections or a section, in bank order:
+// the others use nothing, and a ROM may have two thousand million of them.
+std::vector<int32_t> banks_in_use(int32_t banks) {
+  std::vector<int32_t> list;
+  if (banks <= 0)
+    return list;
+  for (const section_record *s = sections_first; s != nullptr; s = s->next)
+    if (counts(s) && s->bank >= 0 && s->bank < banks)
+      list.push_back(s->bank);
+  const size_t end = std::min(rom_used_end, rom_usage.size());
+  for (size_t at = rom_usage.next_nonzero(rom_used_begin, end); at < end;) {
+    const int32_t bank = bank_of_address(at, banks);
+    list.push_back(bank);
+    const size_t bank_end = static_cast<size_t>(bank_starts[static_cast<size_t>(bank)]) +
+                            static_cast<size_t>(bank_sizes[static_cast<size_t>(bank)]);
+    at = rom_usage.next_nonzero(std::max(bank_end, at + 1), end);
+  }
+  std::sort(list.begin(), list.end());
+  list.erase(std::unique(list.begin(), list.end()), list.end());
+  return list;
 }
 
 int object_report() {
+  zeroed_bytes work;
+  if (!work.allocate(rom_usage.size())) {
+    console_print(0, "INTERNAL_PHASE_2: Out of memory while allocating ROM bank usage table.\n");
+    return FAILED;
+  }
+
   int64_t ram_total = 0;
   int64_t free_total = 0;
   for (const section_record *s = sections_first; s != nullptr; s = s->next) {
@@ -229,37 +222,13 @@ int object_report() {
     header_block(ROM_HEADER);
   int64_t rom_used = 0;
   int64_t rom_total = 0;
-  for (const bank_run &run : bank_runs)
-    rom_total += static_cast<int64_t>(run.count) * run.size;
-  const int64_t banks = static_cast<int64_t>(bank_sizes.size());
-  bank_sections listed;
-  for (const section_record *s = sections_first; s != nullptr; s = s->next)
-    if (counts(s) && listed_in_bank(s->kind) && s->bank >= 0 && s->bank < banks)
-      listed[s->bank].push_back(s);
-  // The banks the used range reaches, then the banks of the sections, in
-  // ascending order; every other bank uses nothing.
-  int64_t next_used = INT64_MAX;
-  int64_t last_used = -1;
-  if (banks > 0 && rom_used_begin < rom_used_end && rom_used_begin < rom_usage.size()) {
-    next_used = bank_of(rom_used_begin);
-    last_used = std::min(bank_of(std::min(rom_used_end, rom_usage.size()) - 1), banks - 1);
-  }
-  auto with_sections = listed.begin();
-  const std::vector<const section_record *> none;
-  for (;;) {
-    const int64_t next_listed = with_sections != listed.end() ? with_sections->first : INT64_MAX;
-    const int64_t next = std::min(next_used, next_listed);
-    if (next == INT64_MAX)
-      break;
-    const int32_t bank = static_cast<int32_t>(next);
-    const std::vector<const section_record *> &own = next == next_listed ? with_sections->second : none;
-    if (next == next_listed)
-      ++with_sections;
-    if (next == next_used)
-      next_used = next < last_used ? next + 1 : INT64_MAX;
-    bank_count count;
-    if (count_bank(bank, own, &count) == FAILED)
-      return FAILED;
+  const int32_t banks = static_cast<int32_t>(bank_sizes.size() < bank_starts.size() ? bank_sizes.size()
+                                                                                    : bank_starts.size());
+  if (banks > 0)
+    rom_total = static_cast<int64_t>(bank_starts[static_cast<size_t>(banks - 1)]) +
+                bank_sizes[static_cast<size_t>(banks - 1)];
+  for (int32_t bank : banks_in_use(banks)) {
+    const bank_count count = count_bank(bank, work);
     const int64_t used = count.outside + count.sections;
     rom_used += used;
     if (used == 0 || !detail())
@@ -269,8 +238,9 @@ int object_report() {
     console_print(1, "  - Outside .SECTIONs (%d bytes)\n", static_cast<int32_t>(count.outside));
     print_used_runs(bank);
     console_print(1, "  - Sections (%d bytes)\n", static_cast<int32_t>(count.sections + count.overlaps));
-    print_bank_sections(own);
+    print_bank_sections(bank);
   }
+  work.release();
 
   if (detail()) {
     if (free_total > 0) {

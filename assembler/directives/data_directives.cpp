@@ -237,6 +237,25 @@ bool keyword_follows(const char *word) {
   return true;
 }
 
+// Generated data that cannot fit in the whole ROM is refused before it is
+// made. Before the ROM is defined (and for libraries) the bound is the
+// largest ROM there can be: its size is a 32-bit count of bytes.
+int generated_data_fits(const char *shown, const char *what, int64_t count, bool word) {
+  const int64_t bytes = count * (word ? 2 : 1);
+  if (output_kind == OUTPUT_KIND_OBJECT && rom_banks_defined) {
+    if (bytes <= rom_size)
+      return SUCCEEDED;
+    report_error(error_type::DIRECTIVE_ERROR, ".%s: %lld %s take %lld bytes, more than the whole ROM (%d bytes).\n",
+                 shown, static_cast<long long>(count), what, static_cast<long long>(bytes), rom_size);
+    return FAILED;
+  }
+  if (bytes <= INT32_MAX)
+    return SUCCEEDED;
+  report_error(error_type::DIRECTIVE_ERROR, ".%s: %lld %s take %lld bytes, more than any ROM can hold (%d bytes).\n",
+               shown, static_cast<long long>(count), what, static_cast<long long>(bytes), INT32_MAX);
+  return FAILED;
+}
+
 // The generated value in the range of the directive's width.
 int write_generated(const char *shown, bool word, double value) {
   bool fits = word ? value >= -32768.0 && value <= 65535.0 : value >= -128.0 && value <= 255.0;
@@ -391,13 +410,8 @@ int directive_dbrnd(int) {
     report_error(error_type::DIRECTIVE_ERROR, ".%s needs that min < max.\n", name.text);
     return FAILED;
   }
-  // Data that cannot fit in the whole ROM is refused before it is made.
-  const int64_t bytes = static_cast<int64_t>(count) * (word ? 2 : 1);
-  if (output_kind == OUTPUT_KIND_OBJECT && rom_banks_defined && bytes > rom_size) {
-    report_error(error_type::DIRECTIVE_ERROR, ".%s: %d random numbers take %lld bytes, more than the whole ROM (%d bytes).\n",
-                 name.text, count, static_cast<long long>(bytes), rom_size);
+  if (generated_data_fits(name.text, "random numbers", count, word) == FAILED)
     return FAILED;
-  }
   for (int32_t i = 0; i < count; i++)
     if (write_generated(name.text, word, random_in_range(min, max)) == FAILED)
       return FAILED;
@@ -415,6 +429,8 @@ int directive_dbsin(int) {
   int result = read_sine_operands(name.text, &angle, &extra, &step, &multiplier, &addend);
   float_results_wanted = saved_float_wanted;
   if (result == FAILED)
+    return FAILED;
+  if (generated_data_fits(name.text, "values", static_cast<int64_t>(extra) + 1, word) == FAILED)
     return FAILED;
   constexpr double PI = 3.141592653589793;
   for (int64_t i = 0; i <= extra; i++) {

@@ -87,6 +87,26 @@ bool zeroed_bytes::assign(size_t count, uint8_t value) {
   return true;
 }
 
+size_t zeroed_bytes::next_nonzero(size_t from, size_t end) const {
+  if (end > size_)
+    end = size_;
+  while (from < end && (from % sizeof(uint64_t)) != 0) {
+    if (bytes_[from] != 0)
+      return from;
+    from++;
+  }
+  while (from + sizeof(uint64_t) <= end) {
+    uint64_t word;
+    memcpy(&word, bytes_ + from, sizeof word);
+    if (word != 0)
+      break;
+    from += sizeof(uint64_t);
+  }
+  while (from < end && bytes_[from] == 0)
+    from++;
+  return from < end ? from : end;
+}
+
 std::vector<int32_t> bank_column::listed() const {
   std::vector<int32_t> values;
   for (size_t bank = 0; bank < size(); bank++)

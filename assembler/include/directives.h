@@ -100,6 +100,9 @@ class zeroed_bytes {
   uint8_t operator[](size_t at) const { return bytes_[at]; }
   uint8_t *begin() { return bytes_; }
   uint8_t *end() { return bytes_ + size_; }
+  // The first byte in [from, end) that is not 0, or end: a word at a time,
+  // so that a walk over a huge and mostly empty ROM stays short.
+  size_t next_nonzero(size_t from, size_t end) const;
 
  private:
   uint8_t *bytes_ = nullptr;
