@@ -342,8 +342,7 @@ int directive_delmacro(int) {
 // .DBM, .DWM, .DLM, .DDM and .FILTER: "macro data ...".
 int directive_filter_macro(int) {
   char shown[MAX_NAME_LENGTH + 1];
-  std::strncpy(shown, token_buffer + 1, MAX_NAME_LENGTH);
-  shown[MAX_NAME_LENGTH] = '\0';
+  copy_text_bounded(shown, sizeof(shown), token_buffer + 1);
   int call_kind = 0;
   if (compare_ignoring_case(shown, "DBM") == 0)
     call_kind = MACRO_CALL_DBM;

@@ -204,8 +204,7 @@ void free_repetitions() {
 
 int directive_rept(int mode) {
   char shown[MAX_NAME_LENGTH + 1];
-  std::strncpy(shown, token_buffer + 1, MAX_NAME_LENGTH);
-  shown[MAX_NAME_LENGTH] = '\0';
+  copy_text_bounded(shown, sizeof(shown), token_buffer + 1);
   repetition_record record;
   record.restart_position = source_cursor;
   record.restart_line = current_line_number();

@@ -208,8 +208,7 @@ int sized_member(const type_row &row, std::string &&name) {
   if (row.counted) {
     // The message quotes the type as written; token_buffer changes below.
     char written[16];
-    std::strncpy(written, token_buffer, sizeof(written) - 1);
-    written[sizeof(written) - 1] = 0;
+    copy_text_bounded(written, sizeof(written), token_buffer);
     const int read = at_end_of_line() ? NUMBER_END_OF_LINE : input_number();
     if (read == FAILED)
       return FAILED;

@@ -1,6 +1,7 @@
 // Lexer: the token reader, input_number and their result variables.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "defines.h"
@@ -17,6 +18,9 @@ int get_next_plain_string();
 int skip_next_token();
 int read_label_word();
 int compare_ignoring_case(const char *a, const char *b);
+// Copies at most capacity - 1 bytes of text (less when it ends sooner) and
+// ends the copy with a NUL: the quoted form of a token for a message.
+void copy_text_bounded(char *destination, size_t capacity, const char *text);
 int compare_next_symbol(const char *word);
 int expect_character(char c);
 

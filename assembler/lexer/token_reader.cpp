@@ -384,3 +384,11 @@ int finish_operands_at(int32_t index) {
   source_cursor = skip_blanks_at(index);
   return 1;
 }
+
+void copy_text_bounded(char *destination, size_t capacity, const char *text) {
+  if (capacity == 0)
+    return;
+  const size_t length = strnlen(text, capacity - 1);
+  memcpy(destination, text, length);
+  destination[length] = '\0';
+}
