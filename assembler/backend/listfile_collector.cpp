@@ -44,34 +44,6 @@ struct collector_state {
 
 const char *file_name(const collector_state &st) { return get_file_name(st.file_id); }
 
-// The address units each data, fill, calculation or reference command
-// takes; -1 for commands that are no data. The same sizes as phase 3's.
-int32_t data_size(const stream_record &r) {
-  switch (r.letter) {
-    case 'd': case 'c': case 'R': case 'Q': case '-': case 'a': case '*': case 'W': case 'l': case '@':
-      return 1;
-    case 'y': case 'C': case '{': case 'r': case 'F': case '!': case 'N': case 'H': case '?': case 'M':
-    case 'n': case 'K': case 'm':
-      return 2;
-    case 'z': case 'T': case 'q':
-      return 3;
-    case 'u': case 'U': case 'V': case ')': case '(':
-      return 4;
-    case 'x': case 'o':
-      return r.numbers[0];
-    case 'X':
-      return 2 * r.numbers[0];
-    case 'h':
-      return 3 * r.numbers[0];
-    case 'w':
-      return 4 * r.numbers[0];
-    case 'D':
-      return r.numbers[3];
-    default:
-      return -1;
-  }
-}
-
 void advance(collector_state *st, int32_t size) {
   st->address += size;
   st->bytes += size;
@@ -292,8 +264,8 @@ int handle_command(collector_state *st, const stream_record &r) {
     default:
       break;
   }
-  const int32_t size = data_size(r);
-  if (size >= 0) {
+  int32_t size = 0;
+  if (stream_data_size(r, &size)) {
     advance(st, size);
     return SUCCEEDED;
   }

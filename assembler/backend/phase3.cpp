@@ -50,65 +50,9 @@ struct phase3_state {
 
 const char *file_name(const phase3_state &st) { return get_file_name(st.file_id); }
 
-// Size by which each data, fill, calculation or reference command advances
-// the address; -1 for commands that are no data.
-int32_t data_size(const stream_record &r) {
-  switch (r.letter) {
-    case 'd':
-    case 'c':
-    case 'R':
-    case 'Q':
-    case '-':
-    case 'a':
-    case '*':
-    case 'W':
-    case 'l':
-    case '@':
-      return 1;
-    case 'y':
-    case 'C':
-    case '{':
-    case 'r':
-    case 'F':
-    case '!':
-    case 'N':
-    case 'H':
-    case '?':
-    case 'M':
-    case 'n':
-    case 'K':
-    case 'm':
-      return 2;
-    case 'z':
-    case 'T':
-    case 'q':
-      return 3;
-    case 'u':
-    case 'U':
-    case 'V':
-    case ')':
-    case '(':
-      return 4;
-    case 'x':
-    case 'o':
-      return r.numbers[0];
-    case 'X':
-      return 2 * r.numbers[0];
-    case 'h':
-      return 3 * r.numbers[0];
-    case 'w':
-      return 4 * r.numbers[0];
-    case 'D':
-      return r.numbers[3];
-    case '~':
-      return 0;
-    default:
-      return -1;
-  }
-}
-
 bool is_positional(const stream_record &r) {
-  return data_size(r) >= 0 || r.letter == '+' || r.letter == 'e' || r.letter == 'o';
+  int32_t size = 0;
+  return stream_data_size(r, &size) || r.letter == '+' || r.letter == 'e' || r.letter == 'o';
 }
 
 hash_map *ensure_map(hash_map **map) {
@@ -454,8 +398,8 @@ int handle_command(phase3_state *st, const stream_record &r) {
     default:
       break;
   }
-  int32_t size = data_size(r);
-  if (size >= 0) {
+  int32_t size = 0;
+  if (stream_data_size(r, &size)) {
     st->address += size;
     return SUCCEEDED;
   }

@@ -244,3 +244,69 @@ int stream_read_command(stream_cursor *cursor, stream_record *record) {
   }
   return read_command_fields(cursor, record, at);
 }
+
+bool stream_data_size(const stream_record &r, int32_t *size) {
+  *size = 0;
+  switch (r.letter) {
+    case 'd':
+    case 'c':
+    case 'R':
+    case 'Q':
+    case '-':
+    case 'a':
+    case '*':
+    case 'W':
+    case 'l':
+    case '@':
+      *size = 1;
+      return true;
+    case 'y':
+    case 'C':
+    case '{':
+    case 'r':
+    case 'F':
+    case '!':
+    case 'N':
+    case 'H':
+    case '?':
+    case 'M':
+    case 'n':
+    case 'K':
+    case 'm':
+      *size = 2;
+      return true;
+    case 'z':
+    case 'T':
+    case 'q':
+      *size = 3;
+      return true;
+    case 'u':
+    case 'U':
+    case 'V':
+    case ')':
+    case '(':
+      *size = 4;
+      return true;
+    case 'x':
+    case 'o':
+      *size = r.numbers[0];
+      return true;
+    case 'X':
+      *size = 2 * r.numbers[0];
+      return true;
+    case 'h':
+      *size = 3 * r.numbers[0];
+      return true;
+    case 'w':
+      *size = 4 * r.numbers[0];
+      return true;
+    case 'D':
+      *size = r.numbers[3];
+      return true;
+    case '~':
+      *size = 0;
+      return true;
+    default:
+      return false;
+  }
+}

@@ -259,33 +259,6 @@ void macro_boundary(const stream_record &r) {
   state.outer_parents.pop_back();
 }
 
-// Address units of the commands that only occupy space.
-int32_t command_size(const stream_record &r) {
-  switch (r.letter) {
-    case 'd': case 'c': case 'a': case '-': case 'Q': case 'R': case '*': case 'l': case '@': case 'W':
-      return 1;
-    case 'y': case 'C': case '!': case 'r': case 'M': case '?': case 'K': case 'm': case 'n': case 'H':
-    case 'N': case 'F': case '{':
-      return 2;
-    case 'T': case 'q': case 'z':
-      return 3;
-    case 'U': case 'V': case 'u': case '(': case ')':
-      return 4;
-    case 'x': case 'o':
-      return r.numbers[0];
-    case 'X':
-      return 2 * r.numbers[0];
-    case 'h':
-      return 3 * r.numbers[0];
-    case 'w':
-      return 4 * r.numbers[0];
-    case 'D':
-      return r.numbers[3];
-    default:
-      return 0;
-  }
-}
-
 int apply_command(const stream_record &r) {
   data_stream_position &at = data_stream_parser_position;
   switch (r.letter) {
@@ -338,7 +311,9 @@ int apply_command(const stream_record &r) {
     case 'L':
       return record_label(r.name);
     default:
-      at.address += command_size(r);
+      // commands that take no address units change nothing here
+      if (int32_t size = 0; stream_data_size(r, &size))
+        at.address += size;
       return SUCCEEDED;
   }
 }

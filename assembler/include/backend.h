@@ -64,6 +64,10 @@ struct stream_cursor {
 
 // Fetches the next command at the cursor; blanks are skipped as no-ops.
 int stream_read_command(stream_cursor *cursor, stream_record *record);
+// Whether the command is data, fill, a calculation or a reference, and the
+// address units it takes in *size (0 for an assertion; a negative skip moves
+// back). Every replay of the stream counts addresses with it.
+bool stream_data_size(const stream_record &r, int32_t *size);
 
 int phase_2();
 int internal_phase_1();
