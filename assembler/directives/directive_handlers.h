@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Carried out by the dispatcher itself.
 int directive_asm(int mode);
@@ -58,6 +59,9 @@ int directive_dbsin(int mode);    // .DBSIN, .DWSIN, .DBCOS, .DWCOS
 int directive_struct(int mode);   // .STRUCT
 int directive_enum(int mode);     // .ENUM
 int directive_dstruct(int mode);  // .DSTRUCT
+// "prefix.name" (name alone after an empty prefix) into *full; a result
+// longer than a label may be fails with the label-length message.
+int join_member_path(const std::string &prefix, const std::string &name, std::string *full);
 
 // Includes. The modes of .INCLUDE's rows: the directive itself, and what
 // ".INCLUDE ... ONCE" is rewritten to once it has been read (.INDLUDE, .IND).

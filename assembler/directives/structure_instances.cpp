@@ -27,29 +27,12 @@ int32_t current_line() { return active_files.empty() ? 0 : active_files.back().l
 
 bool advances(const member_record &m) { return m.kind != MEMBER_OVERLAY && m.kind != MEMBER_OVERLAY_INSTANCE; }
 
-// "prefix.name", or name alone after an empty prefix; names are limited as labels are.
-int join_name(const std::string &prefix, const std::string &name, std::string *full) {
-  if (prefix.empty()) {
-    *full = name;
-    return SUCCEEDED;
-  }
-  if (prefix.size() + 1 + name.size() > static_cast<size_t>(MAX_NAME_LENGTH)) {
-    std::string shown = prefix + "." + name;
-    report_error(error_type::NONE, "The label \"%s\" is too long. Max label length is %d bytes.\n", shown.c_str(),
-                 MAX_NAME_LENGTH);
-    return FAILED;
-  }
-  full->reserve(prefix.size() + 1 + name.size());
-  full->assign(prefix).append(1, '.').append(name);
-  return SUCCEEDED;
-}
-
 int member_name(const std::string &prefix, const member_record &m, std::string *full) {
   if (m.name.empty()) {
     *full = prefix;
     return SUCCEEDED;
   }
-  return join_name(prefix, m.name, full);
+  return join_member_path(prefix, m.name, full);
 }
 
 int element_name(const std::string &full, const member_record &m, int32_t i, std::string *name) {
@@ -57,7 +40,7 @@ int element_name(const std::string &full, const member_record &m, int32_t i, std
     *name = full;
     return SUCCEEDED;
   }
-  return join_name(full, std::to_string(static_cast<int64_t>(m.first_index) + i), name);
+  return join_member_path(full, std::to_string(static_cast<int64_t>(m.first_index) + i), name);
 }
 
 void write_label(const std::string &name) {
@@ -117,7 +100,7 @@ int label_walk(const structure_record *s, const std::string &prefix, int32_t bas
     } else if (m.kind == MEMBER_UNION) {
       for (const structure_record *alternative : m.alternatives) {
         std::string inner = prefix;
-        if (!alternative->name.empty() && join_name(prefix, alternative->name, &inner) == FAILED)
+        if (!alternative->name.empty() && join_member_path(prefix, alternative->name, &inner) == FAILED)
           return FAILED;
         if (label_walk(alternative, inner, offset, position) == FAILED)
           return FAILED;

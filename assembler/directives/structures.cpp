@@ -469,23 +469,6 @@ std::string recorded_name(const walk_state &walk, const std::string &name) {
   return name.size() >= walk.strip ? name.substr(walk.strip) : std::string();
 }
 
-// "prefix.name", or name alone after an empty prefix.
-int join_name(const std::string &prefix, const std::string &name, std::string *full) {
-  if (prefix.empty()) {
-    *full = name;
-    return SUCCEEDED;
-  }
-  if (prefix.size() + 1 + name.size() > static_cast<size_t>(MAX_NAME_LENGTH)) {
-    std::string shown = prefix + "." + name;
-    report_error(error_type::NONE, "The label \"%s\" is too long. Max label length is %d bytes.\n", shown.c_str(),
-                 MAX_NAME_LENGTH);
-    return FAILED;
-  }
-  full->reserve(prefix.size() + 1 + name.size());
-  full->assign(prefix).append(1, '.').append(name);
-  return SUCCEEDED;
-}
-
 // RAM bodies: the stream up to the offset, the space in between reserved.
 void reach(walk_state &walk, int32_t offset) {
   const int32_t gap = offset - walk.written;
@@ -598,7 +581,7 @@ int walk_instances(walk_state &walk, const member_record &m, const std::string &
     if (m.count == 1) {
       name = full;
     } else if (!full.empty()) {
-      if (join_name(full, std::to_string(static_cast<int64_t>(m.first_index) + i), &name) == FAILED)
+      if (join_member_path(full, std::to_string(static_cast<int64_t>(m.first_index) + i), &name) == FAILED)
         return FAILED;
       if (visit(walk, name, at, m.instance_size) == FAILED)
         return FAILED;
@@ -632,7 +615,7 @@ int walk_members(walk_state &walk, const structure_record *s, const std::string 
     std::string full;
     if (m.name.empty())
       full = prefix;
-    else if (join_name(prefix, m.name, &full) == FAILED)
+    else if (join_member_path(prefix, m.name, &full) == FAILED)
       return FAILED;
     // In a descending enumeration a member's value is taken after its size
     // has been subtracted.
@@ -649,7 +632,7 @@ int walk_members(walk_state &walk, const structure_record *s, const std::string 
         std::string inner;
         if (alternative->name.empty())
           inner = prefix;
-        else if (join_name(prefix, alternative->name, &inner) == FAILED)
+        else if (join_member_path(prefix, alternative->name, &inner) == FAILED)
           return FAILED;
         walk.offset = start;
         if (walk_members(walk, alternative, inner, false) == FAILED)
@@ -880,4 +863,22 @@ void free_structures() {
   struct_body_open = 0;
   enum_body_open = 0;
   body = body_state();
+}
+
+// "prefix.name", or name alone after an empty prefix; the length is checked
+// against the label limit before the name is built.
+int join_member_path(const std::string &prefix, const std::string &name, std::string *full) {
+  if (prefix.empty()) {
+    *full = name;
+    return SUCCEEDED;
+  }
+  if (prefix.size() + 1 + name.size() > static_cast<size_t>(MAX_NAME_LENGTH)) {
+    std::string shown = prefix + "." + name;
+    report_error(error_type::NONE, "The label \"%s\" is too long. Max label length is %d bytes.\n", shown.c_str(),
+                 MAX_NAME_LENGTH);
+    return FAILED;
+  }
+  full->reserve(prefix.size() + 1 + name.size());
+  full->assign(prefix).append(1, '.').append(name);
+  return SUCCEEDED;
 }
