@@ -125,8 +125,8 @@ int add_label_context(std::string *name, int32_t file_id, int32_t line) {
   if (!isolate)
     return SUCCEEDED;
   std::string suffixed =
-      *name + ":" + source_file_name + "_" + macro->name + "_" + std::to_string(context->counter);
-  if (name->size() + source_file_name.size() + macro->name.size() >= 2035) {
+      *name + ":" + options.source_file_name + "_" + macro->name + "_" + std::to_string(context->counter);
+  if (name->size() + options.source_file_name.size() + macro->name.size() >= 2035) {
     console_print(0, "%s:%d: Cannot add context name to the anonymous/local label, buffer is too small!\n",
                   get_file_name(file_id), line);
     console_print(0, "   (new label would have been \"%s\")\n", suffixed.c_str());

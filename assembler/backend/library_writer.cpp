@@ -99,5 +99,5 @@ int write_library_file() {
   put_ordering_requests(out);
   if (put_sections(out) == FAILED)
     return FAILED;
-  return commit_output_file(output_file_name, out);
+  return commit_output_file(options.output_file_name, out);
 }

@@ -50,7 +50,7 @@ int listfile_block_write(output_bytes &out, const section_record *section) {
 }
 
 int put_list_globals(output_bytes &out) {
-  if (!list_info_wanted) {
+  if (!options.list_info_wanted) {
     put_int32(out, 0);
     return SUCCEEDED;
   }
@@ -58,7 +58,7 @@ int put_list_globals(output_bytes &out) {
 }
 
 int put_section_list_data(output_bytes &out, const section_record *section) {
-  if (!list_info_wanted || section->list_items < 1) {
+  if (!options.list_info_wanted || section->list_items < 1) {
     put_byte(out, 0);
     return SUCCEEDED;
   }

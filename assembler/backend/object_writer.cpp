@@ -227,5 +227,5 @@ int write_object_file() {
   put_outside_blocks(out);
   if (put_sections(out) == FAILED)
     return FAILED;
-  return commit_output_file(output_file_name, out);
+  return commit_output_file(options.output_file_name, out);
 }

@@ -4,7 +4,7 @@
 #include "driver.h"
 
 int phase_2() {
-  if (verbosity >= 100)
+  if (options.verbosity >= 100)
     console_print(1, "Directive checks...\n");
   if (if_depth != 0) {
     console_print(0, "PHASE_2: %x x .ENDIFs are missing.\n", static_cast<unsigned>(if_depth));
@@ -15,7 +15,7 @@ int phase_2() {
                   "INCLUDE_DIRECTIVES:", sections_last->name.c_str());
     return FAILED;
   }
-  if (output_kind != OUTPUT_KIND_LIBRARY && !rom_banks_defined) {
+  if (options.output_kind != OUTPUT_KIND_LIBRARY && !rom_banks_defined) {
     console_print(0, "PHASE_2: %s ROMBANKS/ROMBANKMAP wasn't defined.\n", "INCLUDE_DIRECTIVES:");
     return FAILED;
   }

@@ -184,7 +184,7 @@ int open_section(phase3_state *st, const stream_record &r) {
                   file_name(*st), st->line, r.numbers[0]);
     return FAILED;
   }
-  if (output_kind != OUTPUT_KIND_LIBRARY && !st->origin_seen && s->kind != SECTION_RAM_FREE &&
+  if (options.output_kind != OUTPUT_KIND_LIBRARY && !st->origin_seen && s->kind != SECTION_RAM_FREE &&
       s->kind != SECTION_RAM_FORCE && s->kind != SECTION_RAM_SEMIFREE && s->kind != SECTION_RAM_SEMISUBFREE) {
     console_print(0, "%s:%d: INTERNAL_PHASE_1: .ORG needs to be set before any code/data can be accepted.\n",
                   file_name(*st), st->line);
@@ -240,8 +240,8 @@ void close_section(phase3_state *st) {
     st->base = st->saved_base;
     st->base_saved = 0;
   }
-  if (size == 0 && !s->keep && !retain_empty_sections) {
-    if (verbosity >= 1)
+  if (size == 0 && !s->keep && !options.retain_empty_sections) {
+    if (options.verbosity >= 1)
       console_print(0, "DISCARD: %s: Discarding an empty section \"%s\".\n", file_name(*st), s->name.c_str());
     s->alive = 0;
     // The section's labels are the ones made since it opened.
@@ -378,7 +378,7 @@ int handle_command(phase3_state *st, const stream_record &r) {
     case 'G':
       if (!st->blocks.empty()) {
         const block_entry &block = st->blocks.back();
-        if (!quiet)
+        if (!options.quiet)
           console_print(1, "%s:%d: INTERNAL_PHASE_1: Block \"%s\" is %d bytes in size.\n", file_name(*st),
                         st->line, block.name.c_str(), st->address - block.address);
         st->blocks.pop_back();
@@ -411,7 +411,7 @@ int handle_command(phase3_state *st, const stream_record &r) {
 // The start of the stream: an object needs an origin before any data, a
 // library an open section.
 int check_start(const phase3_state &st, const stream_record &r) {
-  if (output_kind == OUTPUT_KIND_LIBRARY) {
+  if (options.output_kind == OUTPUT_KIND_LIBRARY) {
     if (st.section_seen)
       return SUCCEEDED;
     switch (r.letter) {
@@ -445,7 +445,7 @@ int check_start(const phase3_state &st, const stream_record &r) {
 int internal_phase_1() {
   reset_label_contexts();
   global_list_items = 0;  // counted afresh, as each section's own counter is
-  if (verbosity >= 100)
+  if (options.verbosity >= 100)
     console_print(1, "Internal pass 1...\n");
   if (global_labels_map == nullptr)
     global_labels_map = map_create();

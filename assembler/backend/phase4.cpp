@@ -999,7 +999,7 @@ int mem_insert_padding() {
 
 int internal_phase_2() {
   reset_phase4();
-  if (verbosity >= 100)
+  if (options.verbosity >= 100)
     console_print(1, "Internal pass 2...\n");
   stream_cursor cursor;
   stream_record record;
@@ -1030,18 +1030,18 @@ int internal_phase_2() {
     return FAILED;
   // A source file read after .OUTNAME named it (or one that -o names) must
   // not be written over.
-  if (!dry_run && names_a_source_file(output_file_name)) {
+  if (!options.dry_run && names_a_source_file(options.output_file_name)) {
     console_print(0, "MAIN: Input and output files share the same name!\n");
     return FAILED;
   }
-  if (!dry_run) {
-    int written = output_kind == OUTPUT_KIND_LIBRARY ? write_library_file() : write_object_file();
+  if (!options.dry_run) {
+    int written = options.output_kind == OUTPUT_KIND_LIBRARY ? write_library_file() : write_object_file();
     if (written == FAILED)
       return FAILED;
   }
-  if (dependency_rules_wanted && write_dependency_rules(output_file_name.c_str()) == FAILED)
+  if (options.dependency_rules_wanted && write_dependency_rules(options.output_file_name.c_str()) == FAILED)
     return FAILED;
-  if (verbosity > 1 && print_usage_report() == FAILED)
+  if (options.verbosity > 1 && print_usage_report() == FAILED)
     return FAILED;
   return SUCCEEDED;
 }

@@ -22,7 +22,7 @@ const char NO_RAM[] = "No .RAMSECTIONs were found, no information about RAM.\n";
 // The mark of the work map (the usage map itself holds 0, 1 and 2).
 constexpr uint8_t MARKED = 3;
 
-bool detail() { return verbosity >= DETAIL_VERBOSITY; }
+bool detail() { return options.verbosity >= DETAIL_VERBOSITY; }
 
 void header_block(const char *header) {
   console_print(1, "%s", SEPARATOR);
@@ -314,7 +314,7 @@ int library_report() {
 int print_usage_report() {
   std::fflush(stderr);
   std::fflush(stdout);
-  const int result = output_kind == OUTPUT_KIND_LIBRARY ? library_report() : object_report();
+  const int result = options.output_kind == OUTPUT_KIND_LIBRARY ? library_report() : object_report();
   std::fflush(stderr);
   std::fflush(stdout);
   return result;

@@ -280,7 +280,7 @@ int directive_stringmaptable(int) {
     // With -MG the search hands over an empty temporary file: the table stays empty.
     if (find_file(name.c_str(), &file, 0, "rb") == SUCCEEDED && file != nullptr)
       path = full_name;
-    else if (dependency_fake_missing_files)
+    else if (options.dependency_fake_missing_files)
       return FAILED;  // no temporary file could be made; the search said so
   }
   if (file == nullptr) {
@@ -322,7 +322,7 @@ int directive_stringmap(int) {
   while (at < size) {
     const stringmap_entry *match = longest_match(*table, label_text + at, size - at);
     if (match == nullptr || match->text.empty()) {
-      if (dependency_fake_missing_files)
+      if (options.dependency_fake_missing_files)
         return SUCCEEDED;
       report_error(error_type::DIRECTIVE_ERROR, "STRINGMAP: Could not find a match in the table at substring \"%s\".\n",
                    label_text + at);

@@ -242,7 +242,7 @@ bool keyword_follows(const char *word) {
 // largest ROM there can be: its size is a 32-bit count of bytes.
 int generated_data_fits(const char *shown, const char *what, int64_t count, bool word) {
   const int64_t bytes = count * (word ? 2 : 1);
-  if (output_kind == OUTPUT_KIND_OBJECT && rom_banks_defined) {
+  if (options.output_kind == OUTPUT_KIND_OBJECT && rom_banks_defined) {
     if (bytes <= rom_size)
       return SUCCEEDED;
     report_error(error_type::DIRECTIVE_ERROR, ".%s: %lld %s take %lld bytes, more than the whole ROM (%d bytes).\n",

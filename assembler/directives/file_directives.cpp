@@ -180,7 +180,7 @@ int directive_fopen(int) {
   if (find_file(file_name.c_str(), &file, 0, "rb") == FAILED || file == nullptr) {
     // A record without a file would only mislead the directives after it.
     unlink_pointer(p);
-    if (dependency_fake_missing_files)
+    if (options.dependency_fake_missing_files)
       return FAILED;
     report_error(error_type::DIRECTIVE_ERROR, "Error opening file \"%s\" for reading.\n", file_name.c_str());
     return FAILED;

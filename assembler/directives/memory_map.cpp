@@ -17,7 +17,7 @@
 
 namespace {
 
-bool is_library() { return output_kind == OUTPUT_KIND_LIBRARY; }
+bool is_library() { return options.output_kind == OUTPUT_KIND_LIBRARY; }
 
 int refuse(const char *message) {
   report_error(error_type::DIRECTIVE_ERROR, "%s", message);
@@ -591,7 +591,7 @@ int directive_emptyfill(int) {
 }
 
 int directive_background(int) {
-  if (output_kind != OUTPUT_KIND_OBJECT)
+  if (options.output_kind != OUTPUT_KIND_OBJECT)
     return refuse(".BACKGROUND can only be used in OBJECT output mode.\n");
   if (background_loaded)
     return refuse("Only one .BACKGROUND can be specified.\n");
@@ -649,7 +649,7 @@ int directive_background(int) {
 }
 
 int directive_unbackground(int) {
-  if (output_kind != OUTPUT_KIND_OBJECT)
+  if (options.output_kind != OUTPUT_KIND_OBJECT)
     return refuse(".UNBACKGROUND can only be used in OBJECT output mode.\n");
   if (!background_loaded)
     return refuse("No .BACKGROUND specified.\n");

@@ -124,7 +124,7 @@ number_format read_number_format() {
 
 // The printed items go through the console printer, which pages with -p.
 void print_number(number_format format, int32_t value) {
-  if (quiet)
+  if (options.quiet)
     return;
   if (format == number_format::hexadecimal)
     console_print(1, "%x", static_cast<unsigned>(value));
@@ -133,7 +133,7 @@ void print_number(number_format format, int32_t value) {
 }
 
 void print_text(const char *text) {
-  if (!quiet)
+  if (!options.quiet)
     console_print(1, "%s", text);
 }
 
@@ -263,6 +263,6 @@ int directive_outname(int) {
     console_print(0, "MAIN: Input and output files share the same name!\n");
     return FAILED;
   }
-  output_file_name = name;
+  options.output_file_name = name;
   return SUCCEEDED;
 }

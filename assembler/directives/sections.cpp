@@ -15,7 +15,7 @@
 
 namespace {
 
-bool is_library() { return output_kind == OUTPUT_KIND_LIBRARY; }
+bool is_library() { return options.output_kind == OUTPUT_KIND_LIBRARY; }
 
 int refuse(const char *message) {
   report_error(error_type::DIRECTIVE_ERROR, "%s", message);
@@ -535,7 +535,7 @@ int directive_section(int) {
     s->slot = current_slot;
   section_open = 1;
   stream_command('S', s->id);
-  if (extra_builtins && write_section_label("SECTIONSTART_", s) == FAILED)
+  if (options.extra_builtins && write_section_label("SECTIONSTART_", s) == FAILED)
     return FAILED;
 
   if (org_given)
@@ -578,7 +578,7 @@ int directive_ramsection(int) {
     return FAILED;
   }
   stream_command('S', s->id);
-  if (extra_builtins && write_section_label("SECTIONSTART_", s) == FAILED)
+  if (options.extra_builtins && write_section_label("SECTIONSTART_", s) == FAILED)
     return FAILED;
   if (find_section_named(s->name, nullptr) != nullptr) {
     report_error(error_type::DIRECTIVE_ERROR, "RAMSECTION \"%s\" was defined for the second time.\n",
@@ -602,7 +602,7 @@ int directive_ramsection(int) {
 }
 
 int close_ramsection() {
-  if (extra_builtins && sections_last != nullptr && write_section_label("SECTIONEND_", sections_last) == FAILED)
+  if (options.extra_builtins && sections_last != nullptr && write_section_label("SECTIONEND_", sections_last) == FAILED)
     return FAILED;
   stream_command_bare('s');
   section_open = 0;
@@ -616,7 +616,7 @@ int directive_ends(int) {
     return refuse("There is no open section.\n");
   if (inside_dstruct)
     return refuse("You can't close a section inside .DSTRUCT.\n");
-  if (extra_builtins && write_section_label("SECTIONEND_", sections_last) == FAILED)
+  if (options.extra_builtins && write_section_label("SECTIONEND_", sections_last) == FAILED)
     return FAILED;
   section_open = 0;
   bankheader_open = 0;

@@ -438,7 +438,7 @@ int directive_dstruct(int) {
   }
   const int32_t padding = size > s->size ? size - s->size : 0;
   // The instance's labels are labels like any other.
-  if (labels && output_kind == OUTPUT_KIND_LIBRARY && !section_open) {
+  if (labels && options.output_kind == OUTPUT_KIND_LIBRARY && !section_open) {
     report_error(error_type::LOGIC_ERROR, "All labels must be inside sections when compiling a library.\n");
     return FAILED;
   }

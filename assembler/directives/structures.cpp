@@ -669,7 +669,7 @@ int close_struct() {
                  s->name.c_str(), s->size, s->explicit_size);
     return FAILED;
   }
-  if (sizeof_definitions_wanted) {
+  if (options.sizeof_definitions_wanted) {
     if (s->name.size() > static_cast<size_t>(MAX_NAME_LENGTH) - 8) {
       report_error(error_type::DIRECTIVE_ERROR, ".STRUCT \"%s\"'s name is too long!\n", s->name.c_str());
       return FAILED;

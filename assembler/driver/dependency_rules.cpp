@@ -21,7 +21,7 @@ void append_rule(std::string &text, const std::string &target, const std::string
   text += '\n';
   // An empty rule of its own, so that make does not stop when the file is
   // deleted.
-  if (phony && dependency_phony_targets != 0) {
+  if (phony && options.dependency_phony_targets != 0) {
     append_name(text, dependency);
     text += ":\n";
   }
@@ -44,16 +44,16 @@ int write_dependency_rules(const char *target_name) {
   if (!background_file_name.empty())
     append_rule(text, target, background_file_name, true);
 
-  if (dependency_file_name.empty()) {
+  if (options.dependency_file_name.empty()) {
     std::fflush(stderr);
     std::fwrite(text.data(), 1, text.size(), dependency_stream);
     std::fflush(dependency_stream);
     return SUCCEEDED;
   }
   // The rules never go over a file the assembly read.
-  if (names_a_source_file(dependency_file_name)) {
+  if (names_a_source_file(options.dependency_file_name)) {
     console_print(0, "MAIN: Input and output files share the same name!\n");
     return FAILED;
   }
-  return commit_output_file(dependency_file_name, output_bytes(text.begin(), text.end()));
+  return commit_output_file(options.dependency_file_name, output_bytes(text.begin(), text.end()));
 }

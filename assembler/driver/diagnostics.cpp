@@ -29,7 +29,7 @@ void pause_console() {
 }
 
 void pause_if_screen_full() {
-  if (console_line >= console_height - 1)
+  if (console_line >= options.console_height - 1)
     pause_console();
 }
 
@@ -47,7 +47,7 @@ void write_paged(FILE *stream, char *text, int length) {
     } else {
       console_column++;
     }
-    if (console_column != console_width)
+    if (console_column != options.console_width)
       continue;
     console_column = 0;
     console_line++;
@@ -83,7 +83,7 @@ void console_vprint(int selector, const char *format, va_list args) {
     return;
   if (length > FORMAT_BUFFER_SIZE - 1)
     length = FORMAT_BUFFER_SIZE - 1;
-  if (!console_pause) {
+  if (!options.console_pause) {
     write_piece(stream, format_buffer, static_cast<size_t>(length));
     return;
   }
@@ -113,7 +113,7 @@ void report_error(error_type type, const char *format, ...) {
   va_start(args, format);
   console_vprint(0, format, args);
   va_end(args);
-  if (continue_after_errors)
+  if (options.continue_after_errors)
     print_call_trace();
   else
     error_trace_pending = 1;

@@ -17,7 +17,7 @@ int start_up() {
   install_signal_cleanup();
   install_out_of_memory_handler();
   random_seed(static_cast<uint32_t>(time(nullptr)));
-  include_directories.clear();
+  options.include_directories.clear();
   definitions_map = map_create();
   global_labels_map = map_create();
   namespaces_map = map_create();
@@ -31,7 +31,7 @@ int start_up() {
 
 int assemble() {
   int32_t inserted_size = 0;
-  if (include_file(source_file_name.c_str(), &inserted_size, nullptr, 0) == FAILED)
+  if (include_file(options.source_file_name.c_str(), &inserted_size, nullptr, 0) == FAILED)
     return FAILED;
   phase_1_running = 1;
   int result = phase_1();
@@ -45,7 +45,7 @@ int assemble() {
   release_source_text();
   if (internal_phase_1() == FAILED)
     return FAILED;
-  if (list_info_wanted && listfile_collect() == FAILED)
+  if (options.list_info_wanted && listfile_collect() == FAILED)
     return FAILED;
   return internal_phase_2();
 }
@@ -68,7 +68,7 @@ int zeb_main(int argc, char **argv) {
     return 1;
   if (create_tmp_file(&data_stream_file) == FAILED)
     return 1;
-  if (extra_builtins)
+  if (options.extra_builtins)
     add_builtin_definitions();
   defining_from_command_line = 0;
 

@@ -10,43 +10,19 @@
 #include "driver.h"
 #include "phase1.h"
 
-// Every option flag is set by parse_options (and reset_options) only; the
+// The option flags are set by parse_options (and reset_options) only; the
 // rest of the assembler reads them.
-int output_kind = OUTPUT_KIND_UNSET;    // what phase 4 writes
-std::string output_file_name;           // -o / -l argument, or derived from the source name
-std::string source_file_name;           // the last argument
-int dry_run = 0;                        // 1: assemble, write no object or library file
-int dependency_rules_wanted = 0;        // -M
-int dependency_phony_targets = 0;       // -MP after -M
-int dependency_fake_missing_files = 0;  // -MG after -M
-FILE *dependency_stream = stdout;       // where rules go without -MF
-std::string dependency_file_name;       // -MF after -M; "" for none
-int quiet = 0;                          // -q (and -M)
-int verbosity = 0;                      // -v 100, -v1 1, -v2 2
-int extra_builtins = 0;                 // -x
-int continue_after_errors = 0;          // -c
-int list_info_wanted = 0;               // -i
-int retain_empty_sections = 0;          // -k
-int colonless_labels = 1;               // -w clears
-int default_label_hint = 0;             // -h makes 2
-int sizeof_definitions_wanted = 1;      // -s clears
-int label_deltas_enabled = 1;           // -d clears
-int console_pause = 0;                  // -p
-int console_width = 80;                 // -SX
-int console_height = 24;                // -SY
-int defining_from_command_line = 1;     // cleared by the driver just before the source is loaded
-std::vector<std::string> include_directories;  // -I and .INCDIR append
+option_flags options;
+FILE *dependency_stream = stdout;    // where rules go without -MF
+int defining_from_command_line = 1;  // cleared by the driver just before the source is loaded
 
 namespace {
-
-constexpr int DEFAULT_CONSOLE_WIDTH = 80;
-constexpr int DEFAULT_CONSOLE_HEIGHT = 24;
 
 void close_dependency_file() {
   if (dependency_stream != nullptr && dependency_stream != stdout)
     fclose(dependency_stream);
   dependency_stream = stdout;
-  dependency_file_name.clear();
+  options.dependency_file_name.clear();
 }
 
 // Whether the -MF file could be written later: an existing file that is no
@@ -231,39 +207,19 @@ int add_include_directory(const char *text, int joined) {
       c = '/';
   }
   directory.push_back('/');
-  include_directories.push_back(std::move(directory));
+  options.include_directories.push_back(std::move(directory));
   return SUCCEEDED;
 }
 
 void reset_options() {
   close_dependency_file();
-  output_kind = OUTPUT_KIND_UNSET;
-  output_file_name.clear();
-  source_file_name.clear();
-  dry_run = 0;
-  dependency_rules_wanted = 0;
-  dependency_phony_targets = 0;
-  dependency_fake_missing_files = 0;
-  quiet = 0;
-  verbosity = 0;
-  extra_builtins = 0;
-  continue_after_errors = 0;
-  list_info_wanted = 0;
-  retain_empty_sections = 0;
-  colonless_labels = 1;
-  default_label_hint = 0;
-  sizeof_definitions_wanted = 1;
-  label_deltas_enabled = 1;
-  console_pause = 0;
-  console_width = DEFAULT_CONSOLE_WIDTH;
-  console_height = DEFAULT_CONSOLE_HEIGHT;
+  options = {};
   defining_from_command_line = 1;
-  include_directories.clear();
 }
 
 void free_options() {
   close_dependency_file();
-  include_directories.clear();
+  options.include_directories.clear();
 }
 
 int parse_options(char **argv, int argc, int *keep_going) {
@@ -272,11 +228,11 @@ int parse_options(char **argv, int argc, int *keep_going) {
   for (int i = 1; i < argc; i++) {
     const char *arg = argv[i];
     if (strcmp(arg, "-o") == 0 || strcmp(arg, "-l") == 0) {
-      if (output_kind != OUTPUT_KIND_UNSET || !takes_value(i, argc))
+      if (options.output_kind != OUTPUT_KIND_UNSET || !takes_value(i, argc))
         return 0;
-      output_kind = arg[1] == 'o' ? OUTPUT_KIND_OBJECT : OUTPUT_KIND_LIBRARY;
-      output_file_name = argv[++i];
-      dry_run = 0;
+      options.output_kind = arg[1] == 'o' ? OUTPUT_KIND_OBJECT : OUTPUT_KIND_LIBRARY;
+      options.output_file_name = argv[++i];
+      options.dry_run = 0;
     } else if (strcmp(arg, "-D") == 0) {
       if (!takes_value(i, argc))
         return 0;
@@ -299,60 +255,60 @@ int parse_options(char **argv, int argc, int *keep_going) {
         return 0;
       add_include_directory(argv[++i], 0);
     } else if (strcmp(arg, "-i") == 0) {
-      list_info_wanted = 1;
+      options.list_info_wanted = 1;
     } else if (strcmp(arg, "-k") == 0) {
-      retain_empty_sections = 1;
+      options.retain_empty_sections = 1;
     } else if (strcmp(arg, "-p") == 0) {
-      console_pause = 1;
+      options.console_pause = 1;
     } else if (strcmp(arg, "-SX") == 0 || strcmp(arg, "-SY") == 0) {
       if (!takes_value(i, argc))
         return 0;
-      (arg[2] == 'X' ? console_width : console_height) = decimal_argument(argv[++i]);
+      (arg[2] == 'X' ? options.console_width : options.console_height) = decimal_argument(argv[++i]);
     } else if (strcmp(arg, "-v") == 0) {
-      verbosity = 100;
+      options.verbosity = 100;
     } else if (strcmp(arg, "-v1") == 0) {
-      verbosity = 1;
+      options.verbosity = 1;
     } else if (strcmp(arg, "-v2") == 0) {
-      verbosity = 2;
+      options.verbosity = 2;
     } else if (strcmp(arg, "-w") == 0) {
-      colonless_labels = 0;
+      options.colonless_labels = 0;
     } else if (strcmp(arg, "-h") == 0) {
-      default_label_hint = 2;
+      options.default_label_hint = 2;
     } else if (strcmp(arg, "-s") == 0) {
-      sizeof_definitions_wanted = 0;
+      options.sizeof_definitions_wanted = 0;
     } else if (strcmp(arg, "-d") == 0) {
-      label_deltas_enabled = 0;
+      options.label_deltas_enabled = 0;
     } else if (strcmp(arg, "-t") == 0) {
-      dry_run = 1;
+      options.dry_run = 1;
       test_assemble = true;
     } else if (strcmp(arg, "-M") == 0) {
-      dependency_rules_wanted = 1;
+      options.dependency_rules_wanted = 1;
       close_dependency_file();
-      verbosity = 0;
-      dependency_fake_missing_files = 0;
-      dry_run = 1;
-      quiet = 1;
-    } else if (dependency_rules_wanted && strcmp(arg, "-MP") == 0) {
-      dependency_phony_targets = 1;
-    } else if (dependency_rules_wanted && strcmp(arg, "-MF") == 0) {
+      options.verbosity = 0;
+      options.dependency_fake_missing_files = 0;
+      options.dry_run = 1;
+      options.quiet = 1;
+    } else if (options.dependency_rules_wanted && strcmp(arg, "-MP") == 0) {
+      options.dependency_phony_targets = 1;
+    } else if (options.dependency_rules_wanted && strcmp(arg, "-MF") == 0) {
       if (!takes_value(i, argc))
         return 0;
       close_dependency_file();
       if (argv[i + 1][0] == '\0' || !dependency_file_writable(argv[i + 1]))
         return 0;
-      dependency_file_name = argv[++i];
-    } else if (dependency_rules_wanted && strcmp(arg, "-MG") == 0) {
-      dependency_fake_missing_files = 1;
+      options.dependency_file_name = argv[++i];
+    } else if (options.dependency_rules_wanted && strcmp(arg, "-MG") == 0) {
+      options.dependency_fake_missing_files = 1;
     } else if (strcmp(arg, "-MD") == 0) {
-      dry_run = 0;
+      options.dry_run = 0;
     } else if (strcmp(arg, "-q") == 0) {
-      quiet = 1;
+      options.quiet = 1;
     } else if (strcmp(arg, "-x") == 0) {
-      extra_builtins = 1;
+      options.extra_builtins = 1;
     } else if (strcmp(arg, "-c") == 0) {
-      continue_after_errors = 1;
+      options.continue_after_errors = 1;
     } else if (i == argc - 1) {
-      source_file_name = arg;
+      options.source_file_name = arg;
       source_given = true;
     } else if (strncmp(arg, "-D", 2) == 0) {
       if (_parse_and_add_definition(arg, 1) == FAILED) {
@@ -366,20 +322,20 @@ int parse_options(char **argv, int argc, int *keep_going) {
     }
   }
   if (test_assemble)
-    dry_run = 1;
+    options.dry_run = 1;
   return source_given ? 1 : 0;
 }
 
 int decide_output_file() {
-  if (output_kind == OUTPUT_KIND_UNSET) {
+  if (options.output_kind == OUTPUT_KIND_UNSET) {
     // Only the file name's own first "." counts, not one in a directory name.
-    size_t name_start = source_file_name.rfind('/');
+    size_t name_start = options.source_file_name.rfind('/');
     name_start = name_start == std::string::npos ? 0 : name_start + 1;
-    size_t dot = source_file_name.find('.', name_start);
-    output_file_name = source_file_name.substr(0, dot) + ".o";
-    output_kind = OUTPUT_KIND_OBJECT;
+    size_t dot = options.source_file_name.find('.', name_start);
+    options.output_file_name = options.source_file_name.substr(0, dot) + ".o";
+    options.output_kind = OUTPUT_KIND_OBJECT;
   }
-  if (source_file_name == output_file_name) {
+  if (options.source_file_name == options.output_file_name) {
     console_print(0, "MAIN: Input and output files share the same name!\n");
     return FAILED;
   }

@@ -315,10 +315,10 @@ int resolve_label_item(stack_item *item, stack_item *items, int count, bool *unk
       }
     }
   }
-  if (label_deltas_enabled == 1 && item->delta_mark == 1) {
+  if (options.label_deltas_enabled == 1 && item->delta_mark == 1) {
     if (resolve_delta_half(item, items, count, unknown) == FAILED)
       return FAILED;
-  } else if (label_deltas_enabled == 1 && allow_label_address_lookup == 1) {
+  } else if (options.label_deltas_enabled == 1 && allow_label_address_lookup == 1) {
     bool converted = false;
     if (resolve_label_address(item, item->string, &converted) == FAILED)
       return FAILED;

@@ -1002,7 +1002,7 @@ int fold_signs(parse_state &st) {
     }
   }
 
-  if (label_deltas_enabled != 1)
+  if (options.label_deltas_enabled != 1)
     return SUCCEEDED;
   for (int32_t i = 0; i < st.count; i++) {
     stack_item &first = st.infix[i];
@@ -1251,7 +1251,7 @@ int stack_calculate(const char *text, int32_t *value, int32_t *cursor, int mode,
     report_error(error_type::STACK_CALCULATE, "Unbalanced parentheses.\n");
     return FAILED;
   }
-  if (st.contains_label && size_hint == 0 && default_label_hint == 2) {
+  if (st.contains_label && size_hint == 0 && options.default_label_hint == 2) {
     size_hint = 2;
     size_hint_origin = 1;
   }

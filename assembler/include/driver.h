@@ -14,33 +14,46 @@ inline constexpr int OUTPUT_KIND_OBJECT = 0;
 inline constexpr int OUTPUT_KIND_LIBRARY = 1;
 inline constexpr int OUTPUT_KIND_UNSET = 2;
 
-extern int output_kind;
-extern std::string output_file_name;
-extern std::string source_file_name;
-extern int dry_run;
-extern int dependency_rules_wanted;
-extern int dependency_phony_targets;
-extern int dependency_fake_missing_files;
-extern FILE *dependency_stream;
-// The -MF file; empty: the rules go to dependency_stream. It is made only
-// when the rules are written, whole and at once.
-extern std::string dependency_file_name;
-extern int quiet;
-extern int verbosity;
-extern int extra_builtins;
-extern int continue_after_errors;
-extern int list_info_wanted;
-extern int retain_empty_sections;
-extern int colonless_labels;
-extern int default_label_hint;
-extern int sizeof_definitions_wanted;
-extern int label_deltas_enabled;
-extern int console_pause;
-extern int console_width;
-extern int console_height;
-extern int defining_from_command_line;
-// Directory prefixes from -I (and .INCDIR), each ending in "/".
-extern std::vector<std::string> include_directories;
+inline constexpr int DEFAULT_CONSOLE_WIDTH = 80;
+inline constexpr int DEFAULT_CONSOLE_HEIGHT = 24;
+
+// What the command line asked for, in one record so that a reader of
+// `options.quiet` knows where it comes from. The defaults are the state
+// before any option is read (`options = {}` restores it). parse_options
+// fills it; after that only decide_output_file, .OUTNAME (output_file_name)
+// and .INCDIR (include_directories) change it.
+struct option_flags {
+  int output_kind = OUTPUT_KIND_UNSET;    // what phase 4 writes
+  std::string output_file_name;           // -o / -l argument, or derived from the source name
+  std::string source_file_name;           // the last argument
+  int dry_run = 0;                        // 1: assemble, write no object or library file
+  int dependency_rules_wanted = 0;        // -M
+  int dependency_phony_targets = 0;       // -MP after -M
+  int dependency_fake_missing_files = 0;  // -MG after -M
+  // The -MF file; empty: the rules go to dependency_stream. It is made only
+  // when the rules are written, whole and at once.
+  std::string dependency_file_name;
+  int quiet = 0;                                // -q (and -M)
+  int verbosity = 0;                            // -v 100, -v1 1, -v2 2
+  int extra_builtins = 0;                       // -x
+  int continue_after_errors = 0;                // -c
+  int list_info_wanted = 0;                     // -i
+  int retain_empty_sections = 0;                // -k
+  int colonless_labels = 1;                     // -w clears
+  int default_label_hint = 0;                   // -h makes 2
+  int sizeof_definitions_wanted = 1;            // -s clears
+  int label_deltas_enabled = 1;                 // -d clears
+  int console_pause = 0;                        // -p
+  int console_width = DEFAULT_CONSOLE_WIDTH;    // -SX
+  int console_height = DEFAULT_CONSOLE_HEIGHT;  // -SY
+  // Directory prefixes from -I (and .INCDIR), each ending in "/".
+  std::vector<std::string> include_directories;
+};
+extern option_flags options;
+
+// Run state the driver keeps beside the options.
+extern FILE *dependency_stream;         // where the -M rules go without -MF
+extern int defining_from_command_line;  // 1 until the driver loads the source (-D definitions)
 
 // The program's entry point; main() only calls this.
 int zeb_main(int argc, char **argv);

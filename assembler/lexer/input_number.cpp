@@ -700,7 +700,7 @@ static int read_name(bool ampersand) {
     }
   }
 
-  if (size_hint == 0 && default_label_hint == 2) {
+  if (size_hint == 0 && options.default_label_hint == 2) {
     size_hint = 2;
     size_hint_origin = 1;
   }

@@ -57,7 +57,7 @@ std::string name_as_labelled(const std::string &name) {
 }
 
 int define_label_sizeof(const std::string &field, int32_t size) {
-  if (!sizeof_definitions_wanted || field == ".")
+  if (!options.sizeof_definitions_wanted || field == ".")
     return SUCCEEDED;
   const std::string name = name_as_labelled(field);
   if (check_built_name_length(sizeof(SIZEOF_PREFIX) - 1, name, SIZEOF_PREFIX) == FAILED)
@@ -69,13 +69,13 @@ int define_label_sizeof(const std::string &field, int32_t size) {
 int define_member_size(const std::string &name, int32_t size, int in_ram_body, int exported) {
   if (in_ram_body)
     return define_label_sizeof(name, size);
-  if (!sizeof_definitions_wanted)
+  if (!options.sizeof_definitions_wanted)
     return SUCCEEDED;
   return define_prefixed(SIZEOF_PREFIX, sizeof(SIZEOF_PREFIX) - 1, name, size, exported);
 }
 
 int define_padding_size(const std::string &name, int32_t padding, int exported) {
-  if (!sizeof_definitions_wanted)
+  if (!options.sizeof_definitions_wanted)
     return SUCCEEDED;
   return define_prefixed(PADDINGOF_PREFIX, sizeof(PADDINGOF_PREFIX) - 1, name, padding, exported);
 }

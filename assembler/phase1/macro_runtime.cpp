@@ -330,7 +330,7 @@ int start_macro(invocation *inv, int call_kind, int32_t nargs) {
   }
   inv->return_line = line;
   inv->return_file_id = file_id;
-  if (extra_builtins && macro->file_id != file_id && set_filename_definitions(macro->file_id) == FAILED)
+  if (options.extra_builtins && macro->file_id != file_id && set_filename_definitions(macro->file_id) == FAILED)
     return FAILED;
   stream_command('k', macro->body_line);
   if (!active_files.empty()) {
@@ -496,7 +496,8 @@ int end_macro_call() {
   source_cursor = inv->return_index;
   if (source_cursor > 0 && source_text[source_cursor - 1] == '\n')
     at_line_start = 1;
-  if (extra_builtins && inv->return_file_id != macro->file_id && set_filename_definitions(inv->return_file_id) == FAILED)
+  if (options.extra_builtins && inv->return_file_id != macro->file_id &&
+      set_filename_definitions(inv->return_file_id) == FAILED)
     return FAILED;
   if (!active_files.empty()) {
     active_files.back().file_id = inv->return_file_id;

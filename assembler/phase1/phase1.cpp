@@ -49,7 +49,7 @@ int32_t current_line() {
 int find_called_macro(const char *name, macro_record **macro) { return find_macro(name, 1, macro); }
 
 int define_label(const char *label, bool had_colon) {
-  if (output_kind == OUTPUT_KIND_LIBRARY && !section_open) {
+  if (options.output_kind == OUTPUT_KIND_LIBRARY && !section_open) {
     report_error(error_type::LOGIC_ERROR, "All labels must be inside sections when compiling a library.\n");
     return FAILED;
   }
@@ -62,7 +62,7 @@ int define_label(const char *label, bool had_colon) {
     report_error(error_type::LOGIC_ERROR, "BANKHEADER sections don't take labels.\n");
     return FAILED;
   }
-  if (!had_colon && !colonless_labels) {
+  if (!had_colon && !options.colonless_labels) {
     report_error(error_type::ERROR, "Cannot process \"%s\". Syntax error?\n", label);
     return FAILED;
   }
@@ -86,7 +86,7 @@ int define_label(const char *label, bool had_colon) {
 // -c goes on with the next line; the run still fails at the end of phase 4.
 int cannot_process(const char *token) {
   report_error(error_type::ERROR, "Cannot process \"%s\". Syntax error?\n", token);
-  if (!continue_after_errors)
+  if (!options.continue_after_errors)
     return FAILED;
   while (source_cursor < source_size && source_text[source_cursor] != '\n')
     source_cursor++;
@@ -165,7 +165,7 @@ int classify_token() {
 }
 
 int phase_1() {
-  if (verbosity >= 100)
+  if (options.verbosity >= 100)
     console_print(1, "Pass 1...\n");
   for (slot_record &slot : slots) {
     slot.name.clear();
@@ -176,7 +176,7 @@ int phase_1() {
   // The stream comes to well under twice the normalised text; room made now
   // spares the copies of repeated doubling (pages not written cost nothing).
   data_stream.reserve(data_stream.size() + 2 * static_cast<size_t>(source_size));
-  if (output_kind != OUTPUT_KIND_LIBRARY) {
+  if (options.output_kind != OUTPUT_KIND_LIBRARY) {
     stream_command2('B', 0, 0);
     stream_command('O', 0);
   }

@@ -131,7 +131,7 @@ int process_changefile_marker() {
   }
   active_files.push_back(active_file{file_id, 0, std::string(), break_was_counted});
 
-  if (extra_builtins != 0) {
+  if (options.extra_builtins != 0) {
     if (!known_file_id(file_id)) {
       report_error(error_type::DIRECTIVE_ERROR, "Internal error: Could not find the name of file %d.\n", file_id);
       return FAILED;
@@ -218,7 +218,7 @@ int process_end_file_marker() {
     open_file_depth = 0;
     return END_OF_SOURCE;
   }
-  if (extra_builtins != 0 && !active_files.empty() &&
+  if (options.extra_builtins != 0 && !active_files.empty() &&
       set_filename_definitions(get_file_name(active_files.back().file_id)) == FAILED)
     return FAILED;
   if (include_isolation_level == 1 || include_isolation_level == 2)

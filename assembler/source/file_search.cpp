@@ -40,7 +40,7 @@ int find_file(const char *name, FILE **file, int use_name_as_is, const char *mod
     full_name = name;
     *file = try_open(full_name, mode);
   } else {
-    for (const std::string &directory : include_directories) {
+    for (const std::string &directory : options.include_directories) {
       full_name = directory;
       full_name += name;
       *file = try_open(full_name, mode);
@@ -64,7 +64,7 @@ int find_file(const char *name, FILE **file, int use_name_as_is, const char *mod
   if (*file != nullptr)
     return SUCCEEDED;
 
-  if (dependency_fake_missing_files != 0) {
+  if (options.dependency_fake_missing_files != 0) {
     // The dependency rules list the file under the name it was asked for.
     full_name = name;
     if (create_tmp_file(file) == FAILED || *file == nullptr) {
@@ -79,7 +79,7 @@ int find_file(const char *name, FILE **file, int use_name_as_is, const char *mod
   if (!active_files.empty())
     console_print(0, "%s:%d: ", get_file_name(active_files.back().file_id), active_files.back().line);
   console_print(0, "FIND_FILE: Could not open \"%s\", searched in the following directories:\n", name);
-  for (const std::string &directory : include_directories)
+  for (const std::string &directory : options.include_directories)
     console_print(0, "%s\n", directory.c_str());
   if (!incdir_directory.empty())
     console_print(0, "%s\n", incdir_directory.c_str());

@@ -18,7 +18,7 @@ bool names_a_source_file(const std::string &name) {
   auto same = [&](const std::string &source) {
     return source == name || std::filesystem::equivalent(source, name, ignored);
   };
-  if (same(source_file_name))
+  if (same(options.source_file_name))
     return true;
   for (const file_record &file : file_registry)
     if (same(file.name))

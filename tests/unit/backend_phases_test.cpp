@@ -28,17 +28,17 @@ class Backend : public ::testing::Test {
 
   void SetUp() override {
     reset_tables();
-    output_kind = OUTPUT_KIND_OBJECT;
-    dry_run = 1;
-    verbosity = 0;
-    quiet = 0;
-    retain_empty_sections = 0;
+    options.output_kind = OUTPUT_KIND_OBJECT;
+    options.dry_run = 1;
+    options.verbosity = 0;
+    options.quiet = 0;
+    options.retain_empty_sections = 0;
     if_depth = 0;
     errors_continued = 0;
     emptyfill = 0;
     file_registry.clear();
     file_registry.push_back({"main.s", 1, 0});
-    source_file_name = "main.s";
+    options.source_file_name = "main.s";
     // One bank of 64 bytes seen through slot 0 at $1000.
     set_banks({64});
     slots[0] = slot_record{"", 0x1000, 64};
@@ -48,7 +48,7 @@ class Backend : public ::testing::Test {
   void TearDown() override {
     reset_tables();
     file_registry.clear();
-    source_file_name.clear();
+    options.source_file_name.clear();
     slots[0] = slot_record{};
     slots[1] = slot_record{};
     set_banks({});
@@ -200,7 +200,7 @@ TEST_F(Backend, Phase2ReportsWhatWasLeftOpen) {
   for (const auto &c : cases) {
     if_depth = c.if_levels;
     section_open = c.open_section ? 1 : 0;
-    output_kind = c.kind;
+    options.output_kind = c.kind;
     rom_banks_defined = c.banks ? 1 : 0;
     snprintf(description_buffer, sizeof(description_buffer), "left over");
     captured_stream err(2);
@@ -281,8 +281,8 @@ TEST_F(Backend, EmptySectionsAreDiscardedUnlessKept) {
     reset_tables();
     section_record *empty = add_section("EMPTY");
     empty->keep = c.keep;
-    retain_empty_sections = c.retain;
-    verbosity = c.verbose;
+    options.retain_empty_sections = c.retain;
+    options.verbosity = c.verbose;
     placement_links = new placement_link{0, empty, "OTHER", 1, nullptr};
     std::string err, out;
     EXPECT_EQ(run("B0 0 O0 f1 Loutside S1 Linside s Lafter ", &err, &out), SUCCEEDED);
@@ -296,7 +296,7 @@ TEST_F(Backend, EmptySectionsAreDiscardedUnlessKept) {
     delete placement_links;
     placement_links = nullptr;
   }
-  retain_empty_sections = 0;
+  options.retain_empty_sections = 0;
 }
 
 TEST_F(Backend, SectionAddressSanityCheckOnlyForRecordedStarts) {
@@ -441,14 +441,14 @@ TEST_F(Backend, Phase3Refusals) {
       blocks_newest = b.get();
       owned_blocks.push_back(std::move(b));
     }
-    output_kind = c.kind;
-    quiet = c.quiet;
+    options.output_kind = c.kind;
+    options.quiet = c.quiet;
     std::string err, out;
     EXPECT_EQ(run(c.stream, &err, &out), c.result) << c.stream;
     EXPECT_EQ(out, c.out) << c.stream;
     EXPECT_EQ(err, c.err) << c.stream;
   }
-  quiet = 0;
+  options.quiet = 0;
 
   // A short read names the error number it saw.
   reset_tables();

@@ -20,7 +20,7 @@ class BuiltinFunctions : public DirectiveTest {
     definitions_map = map_create();
     can_calculate_now = 1;
     condition_mode = 0;
-    label_deltas_enabled = 1;
+    options.label_deltas_enabled = 1;
     allow_label_address_lookup = 1;
     current_alignment = 1;
   }

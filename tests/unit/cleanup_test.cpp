@@ -130,7 +130,7 @@ TEST_F(TmpFiles, ExitCleanupPrintsAPendingTraceOnce) {
   file_registry.push_back({"main.s", 903, 0});
   active_files.push_back({903, 7, ""});
   const std::string trace = "  at main.s:7\n";
-  continue_after_errors = 0;
+  options.continue_after_errors = 0;
   {
     captured_stream err(2);
     report_error(error_type::FAIL, "stop\n");

@@ -16,12 +16,9 @@ struct Console : ::testing::Test {
   void SetUp() override { reset(); }
   void TearDown() override { reset(); }
   static void reset() {
-    console_pause = 0;
-    console_width = 80;
-    console_height = 24;
+    options = {};
     console_column = 0;
     console_line = 0;
-    continue_after_errors = 0;
     error_trace_pending = 0;
     active_files.clear();
     call_stack.clear();
@@ -60,9 +57,9 @@ TEST_F(Console, PagingBreaksLongLinesAndPausesWhenTheScreenIsFull) {
   };
   for (const auto &c : cases) {
     reset();
-    console_pause = 1;
-    console_width = c.width;
-    console_height = c.height;
+    options.console_pause = 1;
+    options.console_width = c.width;
+    options.console_height = c.height;
     fed_stdin input(std::string(8, '\n'));
     captured_stream out(1);
     for (const std::string &message : c.messages)
@@ -75,9 +72,9 @@ TEST_F(Console, PagingBreaksLongLinesAndPausesWhenTheScreenIsFull) {
 }
 
 TEST_F(Console, PagingOfStandardErrorPausesOnStandardOutput) {
-  console_pause = 1;
-  console_width = 10;
-  console_height = 2;
+  options.console_pause = 1;
+  options.console_width = 10;
+  options.console_height = 2;
   fed_stdin input("xy");
   captured_stream out(1);
   captured_stream err(2);
@@ -103,9 +100,9 @@ TEST_F(Console, WithoutPagingTextIsWrittenUnchangedUpTo4095Characters) {
 }
 
 TEST_F(Console, PagingAtTheEndOfAFullBufferWritesTheRestAndStops) {
-  console_pause = 1;
-  console_width = 4095;
-  console_height = 100;
+  options.console_pause = 1;
+  options.console_width = 4095;
+  options.console_height = 100;
   std::string too_long(5000, 'q');
   captured_stream out(1);
   console_print(1, "%s", too_long.c_str());
@@ -134,7 +131,7 @@ TEST_F(Console, ReportErrorPrefixesEachType) {
       {12, "msg 5\n"},
       {-1, "msg 5\n"},
   };
-  continue_after_errors = 1;
+  options.continue_after_errors = 1;
   for (const auto &c : cases) {
     captured_stream out(1);
     captured_stream err(2);
@@ -157,14 +154,14 @@ TEST_F(Console, TraceFollowsTheMessageWithContinueAndWaitsWithout) {
       "  <- inc.s:2:OUTER()\n"
       "  <- main.s:10\n";
 
-  continue_after_errors = 1;
+  options.continue_after_errors = 1;
   {
     captured_stream err(2);
     report_error(error_type::DIRECTIVE_ERROR, "x\n");
     EXPECT_EQ(err.text(), "DIRECTIVE_ERROR: x\n" + trace);
     EXPECT_EQ(error_trace_pending, 0);
   }
-  continue_after_errors = 0;
+  options.continue_after_errors = 0;
   {
     captured_stream err(2);
     report_error(error_type::WARNING, "w\n");
@@ -185,7 +182,7 @@ TEST_F(Console, NoTraceBeforeAnyFileIsOpen) {
   call_stack.push_back({"main.s", 10, ""});
   captured_stream err(2);
   print_call_trace();
-  continue_after_errors = 1;
+  options.continue_after_errors = 1;
   report_error(error_type::NONE, "plain\n");
   EXPECT_EQ(err.text(), "plain\n");
 }

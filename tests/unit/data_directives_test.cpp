@@ -40,7 +40,7 @@ class DataDirectives : public ::testing::Test {
     macro_depth = 0;
     input_number_return_digits_as_string = 0;
     float_results_wanted = 0;
-    label_deltas_enabled = 1;
+    options.label_deltas_enabled = 1;
     table_defined = 0;
     table_column_count = 0;
     table_current_column = 0;

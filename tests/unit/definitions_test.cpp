@@ -15,13 +15,13 @@ struct DefinitionsTable : ::testing::Test {
     free_definitions();
     definitions_map = map_create();
     defining_from_command_line = 0;
-    continue_after_errors = 1;
+    options.continue_after_errors = 1;
     error_trace_pending = 0;
   }
   void TearDown() override {
     free_definitions();
     defining_from_command_line = 1;
-    continue_after_errors = 0;
+    options.continue_after_errors = 0;
   }
 };
 

@@ -19,8 +19,7 @@ struct DependencyRules : ::testing::Test {
   void clear() {
     file_registry.clear();
     free_binary_files();
-    dependency_phony_targets = 0;
-    dependency_file_name.clear();
+    options = {};
     dependency_stream = stdout;
   }
   std::string rules_on_stdout(const char *target) {
@@ -48,7 +47,7 @@ TEST_F(DependencyRules, EveryListInOrderWithSlashesAndPhonyRulesButForTheMainFil
             "out/x.o: f.dat\n"
             "out/x.o: back.rom\n");
 
-  dependency_phony_targets = 1;
+  options.dependency_phony_targets = 1;
   EXPECT_EQ(rules_on_stdout("x.o"),
             "x.o: src/main.s\n"
             "x.o: inc/a.s\ninc/a.s:\n"
@@ -66,7 +65,7 @@ TEST_F(DependencyRules, TheMFFileIsReplacedWholeAndStandardOutputStaysEmpty) {
     old << "stale: rules\nfrom: before\n";
   }
   file_registry.push_back({"m.s", 1, 0});
-  dependency_file_name = path;
+  options.dependency_file_name = path;
   EXPECT_EQ(rules_on_stdout("m.o"), "");
   std::ifstream in(path);
   std::stringstream text;

@@ -17,8 +17,8 @@ class DirectiveTest : public LexerTest {
     free_directive_state();
     namespaces_map = map_create();
     data_stream.clear();
-    output_kind = OUTPUT_KIND_OBJECT;
-    extra_builtins = 0;
+    options.output_kind = OUTPUT_KIND_OBJECT;
+    options.extra_builtins = 0;
     inside_dstruct = 0;
     line_numbering_enabled = 1;
     include_isolation_level = 0;

@@ -28,8 +28,8 @@ class Expressions : public ::testing::Test {
     can_calculate_now = 1;
     in_function_body = 0;
     condition_mode = 0;
-    label_deltas_enabled = 1;
-    default_label_hint = 0;
+    options.label_deltas_enabled = 1;
+    options.default_label_hint = 0;
     number_value = 0;
     number_double = 0;
   }
@@ -46,7 +46,7 @@ class Expressions : public ::testing::Test {
     can_calculate_now = 1;
     in_function_body = 0;
     condition_mode = 0;
-    default_label_hint = 0;
+    options.default_label_hint = 0;
   }
 
   // The text sits in an exactly sized buffer, so that reading past its end
@@ -407,7 +407,7 @@ TEST_F(Expressions, FunctionBodiesAreStoredAsTemplates) {
 }
 
 TEST_F(Expressions, UnknownLabelsGetTheDefaultWordHint) {
-  default_label_hint = 2;
+  options.default_label_hint = 2;
   ASSERT_EQ(calculate("x+1"), NUMBER_STACK);
   EXPECT_EQ(size_hint, 2);
   EXPECT_EQ(size_hint_origin, 1);

@@ -35,8 +35,7 @@ class FileDirectives : public DirectiveTest {
     if (had_tmpdir)
       saved_tmpdir = tmp;
     setenv("TMPDIR", dir.c_str(), 1);
-    include_directories.clear();
-    dependency_fake_missing_files = 0;
+    options = {};
     fopen_file_names.clear();
     stringmap_file_names.clear();
     std::ofstream("data.bin", std::ios::binary) << std::string("\x07\x08\x09", 3);
@@ -50,8 +49,7 @@ class FileDirectives : public DirectiveTest {
       setenv("TMPDIR", saved_tmpdir.c_str(), 1);
     else
       unsetenv("TMPDIR");
-    include_directories.clear();
-    dependency_fake_missing_files = 0;
+    options = {};
     fopen_file_names.clear();
     stringmap_file_names.clear();
     DirectiveTest::TearDown();
@@ -65,7 +63,7 @@ class FileDirectives : public DirectiveTest {
 };
 
 TEST_F(FileDirectives, MissingFilesAreEmptyWithFakeFileHandling) {
-  dependency_fake_missing_files = 1;
+  options.dependency_fake_missing_files = 1;
   ASSERT_EQ(run(".FOPEN \"missing.bin\" f\n.FSIZE f size\n.FTELL f at\n"), SUCCEEDED) << messages;
   EXPECT_EQ(value_of("size"), 0);
   EXPECT_EQ(value_of("at"), 0);
@@ -86,7 +84,7 @@ TEST_F(FileDirectives, DependencyListsNameEachFileOnceAsItWasOpened) {
   std::ofstream("inc/found.bin", std::ios::binary) << "x";
   std::ofstream("inc/map.tbl") << "41=A\n";
   std::ofstream("local.tbl") << "42=B\n";
-  include_directories.push_back("inc/");
+  options.include_directories.push_back("inc/");
   ASSERT_EQ(run(".FOPEN \"data.bin\" a\n.FOPEN \"found.bin\" b\n.FOPEN \"data.bin\" c\n"
                 ".STRINGMAPTABLE \"m\" \"map.tbl\"\n.STRINGMAPTABLE \"l\" \"local.tbl\"\n"
                 ".STRINGMAPTABLE \"m2\" \"map.tbl\"\n"),

@@ -25,15 +25,13 @@ struct FileSearchFixture : ::testing::Test {
     previous = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     free_source_tables();
-    include_directories.clear();
-    dependency_fake_missing_files = 0;
+    options = {};
   }
   void TearDown() override {
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(dir);
     free_source_tables();
-    include_directories.clear();
-    dependency_fake_missing_files = 0;
+    options = {};
   }
 
   static void write(const std::string &name, const std::string &bytes) {
@@ -81,7 +79,7 @@ TEST_F(FileSearchFixture, SearchOrderAndLatestDirectory) {
     // Mark each copy by where it lives: the first letter of its directory.
     for (const std::string &path : c.present)
       write(path, path.substr(0, 1));
-    include_directories = {"inc/", "lib/"};
+    options.include_directories = {"inc/", "lib/"};
     incdir_directory = "x/";
     latest_directory = "old/";
     int result = FAILED;
@@ -117,7 +115,7 @@ TEST_F(FileSearchFixture, MissingFileListsTheSearchedDirectories) {
   for (const missing_case &c : cases) {
     SCOPED_TRACE(c.expected);
     free_source_tables();
-    include_directories = c.directories;
+    options.include_directories = c.directories;
     incdir_directory = c.incdir;
     if (c.positioned) {
       file_registry.push_back({"main.s", 1, 0});

@@ -207,7 +207,7 @@ TEST_F(InputNumberTest, InputSwitchesChangeTheReading) {
 }
 
 TEST_F(InputNumberTest, LabelsTakeTheDefaultHintAndTheLatestLabel) {
-  default_label_hint = 2;
+  options.default_label_hint = 2;
   load("target");
   EXPECT_EQ(input_number(), NUMBER_LABEL);
   EXPECT_EQ(size_hint, 2);
@@ -219,7 +219,7 @@ TEST_F(InputNumberTest, LabelsTakeTheDefaultHintAndTheLatestLabel) {
   EXPECT_EQ(input_number(), SUCCEEDED);
   EXPECT_EQ(size_hint, 1);
   EXPECT_EQ(size_hint_origin, 2);
-  default_label_hint = 0;
+  options.default_label_hint = 0;
 
   strcpy(latest_label_name, "main_loop");
   load("__label__ __LaBeL__ x__label__");

@@ -30,7 +30,7 @@ class LexerTest : public ::testing::Test {
     input_number_stop_at_sign = 0;
     input_number_return_digits_as_string = 0;
     float_results_wanted = 0;
-    default_label_hint = 0;
+    options.default_label_hint = 0;
     latest_label_name[0] = '\0';
   }
 

@@ -26,10 +26,10 @@ class ListfileCollector : public ::testing::Test {
 
   void SetUp() override {
     reset();
-    output_kind = OUTPUT_KIND_OBJECT;
-    verbosity = 0;
-    quiet = 1;
-    retain_empty_sections = 0;
+    options.output_kind = OUTPUT_KIND_OBJECT;
+    options.verbosity = 0;
+    options.quiet = 1;
+    options.retain_empty_sections = 0;
     file_registry.clear();
     file_registry.push_back({"main.s", 1, 0});
     file_registry.push_back({"macros.s", 2, 0});
@@ -40,7 +40,7 @@ class ListfileCollector : public ::testing::Test {
   void TearDown() override {
     reset();
     file_registry.clear();
-    quiet = 0;
+    options.quiet = 0;
   }
 
   void reset() {
@@ -310,7 +310,7 @@ TEST_F(ListfileCollector, Phase3CountsTheOutsideItemsAfresh) {
 }
 
 TEST_F(ListfileCollector, ALibraryStreamHasNoLeadingOrigin) {
-  output_kind = OUTPUT_KIND_LIBRARY;
+  options.output_kind = OUTPUT_KIND_LIBRARY;
   add_section("LIB");
   ASSERT_EQ(run("f1 k1 S1 k2 d1 k3 s k4 "), SUCCEEDED);
   EXPECT_EQ(inside(1), (std::vector<std::string>{"f 1", "k 1 0 0 3 1 1 0", "k 2 1 0 4 2 1 0"}));

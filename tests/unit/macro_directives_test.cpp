@@ -35,8 +35,8 @@ struct MacroDirectives : ::testing::Test {
     free_definitions();
     free_stacks();
     if_depth = 0;
-    continue_after_errors = 0;
-    output_kind = OUTPUT_KIND_OBJECT;
+    options.continue_after_errors = 0;
+    options.output_kind = OUTPUT_KIND_OBJECT;
   }
 
   int run(const std::string &text) {

@@ -40,8 +40,8 @@ struct MacroRuntime : ::testing::Test {
     free_source_tables();
     free_definitions();
     free_stacks();
-    continue_after_errors = 0;
-    output_kind = OUTPUT_KIND_OBJECT;
+    options.continue_after_errors = 0;
+    options.output_kind = OUTPUT_KIND_OBJECT;
   }
 
   // Loads the text as the main file, without running phase 1.
@@ -193,7 +193,7 @@ TEST_F(MacroRuntime, SplicesMoveMacroBodiesBehindThem) {
 }
 
 TEST_F(MacroRuntime, EndlessRecursionStopsWithTheMacroAndItsCallChain) {
-  continue_after_errors = 1;  // the trace is printed with the message
+  options.continue_after_errors = 1;  // the trace is printed with the message
   ::testing::internal::CaptureStderr();
   int result = run(" .ROMBANKSIZE $100\n .ROMBANKS 1\n .MACRO R\n NOP\n R\n .ENDM\n R\n");
   std::string printed = ::testing::internal::GetCapturedStderr();

@@ -18,8 +18,8 @@ class MessageDirectivesTest : public DirectiveTest {
   void TearDown() override {
     free_stacks();
     file_registry.clear();
-    source_file_name.clear();
-    output_file_name.clear();
+    options.source_file_name.clear();
+    options.output_file_name.clear();
     DirectiveTest::TearDown();
   }
 };
@@ -91,18 +91,18 @@ TEST_F(MessageDirectivesTest, FailStatusNeverLooksLikeSuccess) {
 
 // A file that an .INCLUDE has read is a source as much as the main file.
 TEST_F(MessageDirectivesTest, OutnameRefusesEverySourceReadSoFar) {
-  source_file_name = "main.s";
-  output_file_name = "main.o";
+  options.source_file_name = "main.s";
+  options.output_file_name = "main.o";
   file_registry.push_back(file_record{"main.s", 1, 0});
   file_registry.push_back(file_record{"inc/part.s", 2, 0});
   for (const char *name : {"main.s", "inc/part.s"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(run(std::string(".OUTNAME \"") + name + "\"\n"), FAILED);
     EXPECT_EQ(messages, "MAIN: Input and output files share the same name!\n");
-    EXPECT_EQ(output_file_name, "main.o");
+    EXPECT_EQ(options.output_file_name, "main.o");
   }
   ASSERT_EQ(run(".OUTNAME \"inc/part.o\"\n"), SUCCEEDED) << messages;
-  EXPECT_EQ(output_file_name, "inc/part.o");
+  EXPECT_EQ(options.output_file_name, "inc/part.o");
   EXPECT_EQ(run(".OUTNAME \"a\\0b\"\n"), FAILED);
   EXPECT_EQ(messages, "DIRECTIVE_ERROR: .OUTNAME needs a file name string.\n");
 }

@@ -64,12 +64,13 @@ std::ostream &operator<<(std::ostream &os, const option_state &s) {
 }
 
 option_state current_options() {
-  return {output_kind,  output_file_name,          source_file_name,      dry_run,
-          dependency_rules_wanted, dependency_phony_targets, dependency_fake_missing_files,
-          quiet,        verbosity,                 extra_builtins,        continue_after_errors,
-          list_info_wanted,        retain_empty_sections,    colonless_labels, default_label_hint,
-          sizeof_definitions_wanted, label_deltas_enabled, console_pause,   console_width,
-          console_height};
+  const option_flags &o = options;
+  return {o.output_kind,      o.output_file_name,          o.source_file_name,     o.dry_run,
+          o.dependency_rules_wanted, o.dependency_phony_targets, o.dependency_fake_missing_files,
+          o.quiet,            o.verbosity,                 o.extra_builtins,       o.continue_after_errors,
+          o.list_info_wanted, o.retain_empty_sections,     o.colonless_labels,     o.default_label_hint,
+          o.sizeof_definitions_wanted, o.label_deltas_enabled, o.console_pause,    o.console_width,
+          o.console_height};
 }
 
 struct Options : ::testing::Test {
@@ -251,7 +252,7 @@ TEST_F(Options, RejectedDefinitionsEndTheRunWithTheirMessage) {
   EXPECT_NE(find_definition("A"), nullptr);
   EXPECT_EQ(find_definition("B"), nullptr);
   EXPECT_EQ(find_definition("C"), nullptr);  // parsing stopped at the rejected one
-  EXPECT_EQ(source_file_name, "");
+  EXPECT_EQ(options.source_file_name, "");
 }
 
 TEST_F(Options, LongestDefinitionNameIsAccepted) {
@@ -265,14 +266,14 @@ TEST_F(Options, LongestDefinitionNameIsAccepted) {
 TEST_F(Options, IncludeDirectoriesGetASlashEach) {
   parse_result r = parse({"-Iinc", "-I", "lib", "-I", "a\\b", "-Isub/", "-I", "x\\", "m.s"});
   ASSERT_EQ(r.result, 1);
-  EXPECT_EQ(include_directories, (std::vector<std::string>{"inc/", "lib/", "a/b/", "sub//", "x//"}));
+  EXPECT_EQ(options.include_directories, (std::vector<std::string>{"inc/", "lib/", "a/b/", "sub//", "x//"}));
 
   reset_options();
   EXPECT_EQ(add_include_directory(std::string(MAX_NAME_LENGTH, 'd').c_str(), 0), SUCCEEDED);
   EXPECT_EQ(add_include_directory(std::string(MAX_NAME_LENGTH + 1, 'd').c_str(), 0), FAILED);
   EXPECT_EQ(add_include_directory(("-I" + std::string(MAX_NAME_LENGTH, 'e')).c_str(), 1), SUCCEEDED);
-  ASSERT_EQ(include_directories.size(), 2U);
-  EXPECT_EQ(include_directories[1], std::string(MAX_NAME_LENGTH, 'e') + "/");
+  ASSERT_EQ(options.include_directories.size(), 2U);
+  EXPECT_EQ(options.include_directories[1], std::string(MAX_NAME_LENGTH, 'e') + "/");
 }
 
 TEST_F(Options, DependencyFileIsNamedByMFOnlyAfterMAndMadeOnlyWithTheRules) {
@@ -281,7 +282,7 @@ TEST_F(Options, DependencyFileIsNamedByMFOnlyAfterMAndMadeOnlyWithTheRules) {
 
   parse_result r = parse({"-M", "-MF", path, "m.s"});
   ASSERT_EQ(r.result, 1);
-  EXPECT_EQ(dependency_file_name, path);
+  EXPECT_EQ(options.dependency_file_name, path);
   // Nothing is created while options are read: a run that fails later must
   // not leave a dependency file that make would take as valid.
   FILE *probe = fopen(path.c_str(), "r");
@@ -293,7 +294,7 @@ TEST_F(Options, DependencyFileIsNamedByMFOnlyAfterMAndMadeOnlyWithTheRules) {
   fresh();
   r = parse({"-M", "-MF", path, "-M", "m.s"});
   ASSERT_EQ(r.result, 1);
-  EXPECT_EQ(dependency_file_name, "");
+  EXPECT_EQ(options.dependency_file_name, "");
   EXPECT_EQ(dependency_stream, stdout);
 
   // A file that could not be written is refused at once (usage text).
@@ -304,7 +305,7 @@ TEST_F(Options, DependencyFileIsNamedByMFOnlyAfterMAndMadeOnlyWithTheRules) {
     EXPECT_EQ(r.result, 0);
     EXPECT_EQ(r.keep_going, 1);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(dependency_file_name, "");
+    EXPECT_EQ(options.dependency_file_name, "");
   }
   fresh();
   remove(path.c_str());
@@ -332,8 +333,8 @@ TEST_F(Options, OutputNameIsDerivedFromTheSourceFileName) {
     captured_stream err(2);
     EXPECT_EQ(decide_output_file(), SUCCEEDED) << c.output;
     EXPECT_EQ(err.text(), "");
-    EXPECT_EQ(output_file_name, c.output);
-    EXPECT_EQ(output_kind, c.kind);
+    EXPECT_EQ(options.output_file_name, c.output);
+    EXPECT_EQ(options.output_kind, c.kind);
   }
 }
 

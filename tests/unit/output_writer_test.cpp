@@ -113,7 +113,7 @@ class OutputWriter : public ::testing::Test {
     label_sizeof_list.clear();
     listfile_global_items.clear();
     listfile_section_items.clear();
-    list_info_wanted = 0;
+    options.list_info_wanted = 0;
     for (slot_record &slot : slots) slot = slot_record();
     slot_count = 0;
     rom_banks = 0;
@@ -126,14 +126,14 @@ class OutputWriter : public ::testing::Test {
     emptyfill = 0;
     sections_first = sections_last = nullptr;
     placement_links = nullptr;
-    output_file_name.clear();
+    options.output_file_name.clear();
   }
 
   std::string path(const char *name) const { return directory_ + "/" + name; }
 
   // Writes the tables as the given kind of file; returns the writer's result.
   int write(int kind, const char *name) {
-    output_file_name = path(name);
+    options.output_file_name = path(name);
     return kind == OUTPUT_KIND_LIBRARY ? write_library_file() : write_object_file();
   }
 
@@ -618,7 +618,7 @@ TEST_F(OutputWriter, DiscardedSectionLeavesNoRecords) {
 }
 
 TEST_F(OutputWriter, ListFileBlocksWithListInformation) {
-  list_info_wanted = 1;
+  options.list_info_wanted = 1;
   section_record *code = add_section("CODE", SECTION_FREE);
   code->image = {1, 2};
   code->list_items = 2;
@@ -663,7 +663,7 @@ TEST_F(OutputWriter, ListFileBlocksWithListInformation) {
 }
 
 TEST_F(OutputWriter, UnknownListCommandFailsTheWrite) {
-  list_info_wanted = 1;
+  options.list_info_wanted = 1;
   listfile_global_items = {{'x', {}}};
   for (int kind : BOTH_KINDS) {
     captured_stream err(2);
@@ -734,7 +734,7 @@ TEST_F(OutputWriter, WriteThatBreaksOffPartWayLeavesNothing) {
   // the file fails after its first bytes.
   int pipe_ends[2];
   ASSERT_EQ(pipe(pipe_ends), 0);
-  output_file_name = path("out.o");
+  options.output_file_name = path("out.o");
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {

@@ -29,7 +29,7 @@ class LabelLookup : public ::testing::Test {
     data_stream.clear();
     active_files.clear();
     active_files.push_back(active_file{1, 1, ""});
-    label_deltas_enabled = 1;
+    options.label_deltas_enabled = 1;
     allow_label_address_lookup = 1;
     condition_mode = 0;
     float_results_wanted = 0;
@@ -57,7 +57,7 @@ class LabelLookup : public ::testing::Test {
     active_files.clear();
     data_stream.clear();
     error_trace_pending = 0;
-    label_deltas_enabled = 1;
+    options.label_deltas_enabled = 1;
     allow_label_address_lookup = 1;
     for (section_record *s : owned_sections)
       delete s;
@@ -461,7 +461,7 @@ TEST_F(LabelLookup, ExpressionsResolvePlacedLabels) {
     EXPECT_EQ(s_delta_counter, 0);
   }
   // -d leaves every label to the linker.
-  label_deltas_enabled = 0;
+  options.label_deltas_enabled = 0;
   for (const char *expression : {"two-one", "plain+1", "forced+0"}) {
     int32_t value = 0;
     EXPECT_EQ(calculate(expression, &value), NUMBER_STACK) << expression;

@@ -35,9 +35,9 @@ struct Phase1 : ::testing::Test {
     call_stack.clear();
     sdbd_pending = 0;
     errors_continued = 0;
-    continue_after_errors = 0;
-    colonless_labels = 1;
-    output_kind = OUTPUT_KIND_OBJECT;
+    options.continue_after_errors = 0;
+    options.colonless_labels = 1;
+    options.output_kind = OUTPUT_KIND_OBJECT;
     section_open = 0;
     bankheader_open = 0;
   }
@@ -244,7 +244,7 @@ TEST_F(Phase1, LabelsWithAndWithoutColon) {
 }
 
 TEST_F(Phase1, LibraryStreamHasNoStartPosition) {
-  output_kind = OUTPUT_KIND_LIBRARY;
+  options.output_kind = OUTPUT_KIND_LIBRARY;
   section_open = 1;
   ASSERT_EQ(run("x: nop"), SUCCEEDED);
   EXPECT_EQ(data_stream.rfind("f1 t0 k1 k1 Lx k1 y52 ", 0), 0U) << data_stream;
@@ -375,10 +375,10 @@ TEST_F(Phase1, LabelRulesOfLibrariesSectionsAndColons) {
   };
   for (const label_error_case &c : cases) {
     reset();
-    output_kind = c.library ? OUTPUT_KIND_LIBRARY : OUTPUT_KIND_OBJECT;
+    options.output_kind = c.library ? OUTPUT_KIND_LIBRARY : OUTPUT_KIND_OBJECT;
     section_open = c.bankheader;
     bankheader_open = c.bankheader;
-    colonless_labels = c.colon_required ? 0 : 1;
+    options.colonless_labels = c.colon_required ? 0 : 1;
     ::testing::internal::CaptureStderr();
     int result = run(c.source);
     std::string printed = ::testing::internal::GetCapturedStderr();
@@ -388,7 +388,7 @@ TEST_F(Phase1, LabelRulesOfLibrariesSectionsAndColons) {
   }
   // With a colon, -w has nothing to say.
   reset();
-  colonless_labels = 0;
+  options.colonless_labels = 0;
   ASSERT_EQ(run("loop:"), SUCCEEDED);
   EXPECT_EQ(body(), "k1 Lloop ");
 }
@@ -408,7 +408,7 @@ TEST_F(Phase1, OverlongLabelIsRefused) {
 }
 
 TEST_F(Phase1, ContinueAfterErrorsSkipsTheLineAndRemembersTheError) {
-  continue_after_errors = 1;
+  options.continue_after_errors = 1;
   ::testing::internal::CaptureStderr();
   int result = run(" X 5\n Y 6\n NOP");
   std::string printed = ::testing::internal::GetCapturedStderr();
@@ -423,7 +423,7 @@ TEST_F(Phase1, ContinueAfterErrorsSkipsTheLineAndRemembersTheError) {
 
   // Other errors still end phase 1 at once.
   reset();
-  continue_after_errors = 1;
+  options.continue_after_errors = 1;
   ::testing::internal::CaptureStderr();
   result = run(" MVII #-1, R0\n NOP");
   ::testing::internal::GetCapturedStderr();
@@ -457,15 +457,15 @@ TEST_F(Phase1, WorkGrowsLinearlyWithTheSource) {
 }
 
 TEST_F(Phase1, ProgressLineOnlyWhenVerbose) {
-  const int saved = verbosity;
+  const int saved = options.verbosity;
   for (int level : {0, 2, 100}) {
     reset();
-    verbosity = level;
+    options.verbosity = level;
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(run(" NOP"), SUCCEEDED);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), level >= 100 ? "Pass 1...\n" : "") << level;
   }
-  verbosity = saved;
+  options.verbosity = saved;
 }
 
 TEST_F(Phase1, AssignmentIsReadAgainFromTheSourceNotFromTheReplacedToken) {

@@ -60,19 +60,16 @@ struct SourceFixture : ::testing::Test {
     free_source_tables();
     data_stream.clear();
     call_stack.clear();
-    include_directories.clear();
-    dependency_fake_missing_files = 0;
-    extra_builtins = 0;
+    options = {};
     if (definitions_map == nullptr)
       definitions_map = map_create();
   }
   void TearDown() override {
-    extra_builtins = 0;
+    options = {};
     free_definitions();
     free_source_tables();
     data_stream.clear();
     call_stack.clear();
-    include_directories.clear();
     std::filesystem::remove_all(dir);
   }
 
@@ -119,7 +116,7 @@ struct SourceFixture : ::testing::Test {
       } else {
         words.push_back(describe(word));
         contexts.push_back(active_files.back().name_space + "/" + std::to_string(include_isolation_level));
-        if (extra_builtins != 0)
+        if (options.extra_builtins != 0)
           filenames.push_back(filename_definitions());
         if (word == "M") {
           line_numbering_enabled = !line_numbering_enabled;
@@ -385,7 +382,7 @@ TEST_F(SourceFixture, FilenameDefinitionsFollowTheFilesWithExtraBuiltins) {
   write("inc.s", "x\n");
   int32_t inserted = 0;
   ASSERT_EQ(include_file(main_path.c_str(), &inserted, nullptr, 1), SUCCEEDED);
-  extra_builtins = 1;
+  options.extra_builtins = 1;
   int result = FAILED;
   read_all(&result);
   EXPECT_EQ(result, END_OF_SOURCE);
@@ -401,8 +398,8 @@ TEST_F(SourceFixture, MissingFileIsFakedWithMG) {
   const std::string tmp = (dir / "tmp").string();
   std::filesystem::create_directories(tmp);
   setenv("TMPDIR", tmp.c_str(), 1);
-  dependency_fake_missing_files = 1;
-  include_directories = {"inc/"};
+  options.dependency_fake_missing_files = 1;
+  options.include_directories = {"inc/"};
 
   int32_t inserted = 0;
   testing::internal::CaptureStderr();

@@ -11,12 +11,12 @@ class StructuresTest : public DirectiveTest {
   void SetUp() override {
     DirectiveTest::SetUp();
     label_sizeof_list.clear();
-    sizeof_definitions_wanted = 1;
+    options = {};
     emptyfill = 0;
   }
   void TearDown() override {
     label_sizeof_list.clear();
-    sizeof_definitions_wanted = 1;
+    options = {};
     DirectiveTest::TearDown();
   }
   // The stream a text writes, after its structure definitions have been read.
@@ -80,7 +80,7 @@ TEST_F(StructuresTest, RamFieldsGetLabelSizesNewestLast) {
 }
 
 TEST_F(StructuresTest, MinusSLeavesNoSizes) {
-  sizeof_definitions_wanted = 0;
+  options.sizeof_definitions_wanted = 0;
   ASSERT_EQ(run(std::string(PT) + "\n.RAMSECTION \"R\"\ncounter DW\n.ENDS"), SUCCEEDED) << messages;
   EXPECT_TRUE(label_sizeof_list.empty());
   EXPECT_EQ(find_definition("_sizeof_pt"), nullptr);

@@ -22,13 +22,12 @@ struct UsageReport : ::testing::Test {
     ram.bank = 0;
     ram.data_size = 5;
     sections_first = sections_last = &ram;
-    verbosity = 100;
+    options.verbosity = 100;
   }
   void TearDown() override {
     sections_first = sections_last = nullptr;
     slots[3] = slot_record{};
-    verbosity = 0;
-    output_kind = OUTPUT_KIND_UNSET;
+    options = {};
   }
   std::string report() {
     captured_stream out(1);
@@ -38,7 +37,7 @@ struct UsageReport : ::testing::Test {
 };
 
 TEST_F(UsageReport, ObjectWithoutBanksAndASlotOfSizeZero) {
-  output_kind = OUTPUT_KIND_OBJECT;
+  options.output_kind = OUTPUT_KIND_OBJECT;
   const std::string text = report();
   EXPECT_NE(text.find("RAM slot 3 bank 0 (5 bytes (0.00%) used)\n  - .RAMSECTION \"vars\" (5 bytes).\n"),
             std::string::npos)
@@ -47,7 +46,7 @@ TEST_F(UsageReport, ObjectWithoutBanksAndASlotOfSizeZero) {
 }
 
 TEST_F(UsageReport, LibraryWithoutBanks) {
-  output_kind = OUTPUT_KIND_LIBRARY;
+  options.output_kind = OUTPUT_KIND_LIBRARY;
   ram.kind = SECTION_FREE;
   ram.name = "code";
   const std::string text = report();

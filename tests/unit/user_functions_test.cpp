@@ -19,7 +19,7 @@ class UserFunctions : public DirectiveTest {
     definitions_map = map_create();
     can_calculate_now = 1;
     condition_mode = 0;
-    label_deltas_enabled = 1;
+    options.label_deltas_enabled = 1;
   }
   void TearDown() override {
     free_user_functions();
