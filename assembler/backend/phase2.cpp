@@ -4,7 +4,7 @@
 #include "driver.h"
 
 int phase_2() {
-  if (options.verbosity >= 100)
+  if (options.verbosity >= VERBOSITY_FULL)
     console_print(1, "Directive checks...\n");
   if (if_depth != 0) {
     console_print(0, "PHASE_2: %x x .ENDIFs are missing.\n", static_cast<unsigned>(if_depth));

@@ -241,7 +241,7 @@ void close_section(phase3_state *st) {
     st->base_saved = 0;
   }
   if (size == 0 && !s->keep && !options.retain_empty_sections) {
-    if (options.verbosity >= 1)
+    if (options.verbosity >= VERBOSITY_DISCARDS)
       console_print(0, "DISCARD: %s: Discarding an empty section \"%s\".\n", file_name(*st), s->name.c_str());
     s->alive = 0;
     // The section's labels are the ones made since it opened.
@@ -445,7 +445,7 @@ int check_start(const phase3_state &st, const stream_record &r) {
 int internal_phase_1() {
   reset_label_contexts();
   global_list_items = 0;  // counted afresh, as each section's own counter is
-  if (options.verbosity >= 100)
+  if (options.verbosity >= VERBOSITY_FULL)
     console_print(1, "Internal pass 1...\n");
   if (global_labels_map == nullptr)
     global_labels_map = map_create();

@@ -999,7 +999,7 @@ int mem_insert_padding() {
 
 int internal_phase_2() {
   reset_phase4();
-  if (options.verbosity >= 100)
+  if (options.verbosity >= VERBOSITY_FULL)
     console_print(1, "Internal pass 2...\n");
   stream_cursor cursor;
   stream_record record;
@@ -1041,7 +1041,7 @@ int internal_phase_2() {
   }
   if (options.dependency_rules_wanted && write_dependency_rules(options.output_file_name.c_str()) == FAILED)
     return FAILED;
-  if (options.verbosity > 1 && print_usage_report() == FAILED)
+  if (options.verbosity >= VERBOSITY_USAGE && print_usage_report() == FAILED)
     return FAILED;
   return SUCCEEDED;
 }

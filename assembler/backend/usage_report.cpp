@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int DETAIL_VERBOSITY = 100;
 const char SEPARATOR[] = "-------------------------------------------------\n";
 const char ROM_HEADER[] = "---                   ROM                     ---\n";
 const char RAM_HEADER[] = "---                   RAM                     ---\n";
@@ -22,7 +21,7 @@ const char NO_RAM[] = "No .RAMSECTIONs were found, no information about RAM.\n";
 // The mark of the work map (the usage map itself holds 0, 1 and 2).
 constexpr uint8_t MARKED = 3;
 
-bool detail() { return options.verbosity >= DETAIL_VERBOSITY; }
+bool detail() { return options.verbosity >= VERBOSITY_FULL; }
 
 void header_block(const char *header) {
   console_print(1, "%s", SEPARATOR);

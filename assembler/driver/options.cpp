@@ -265,11 +265,11 @@ int parse_options(char **argv, int argc, int *keep_going) {
         return 0;
       (arg[2] == 'X' ? options.console_width : options.console_height) = decimal_argument(argv[++i]);
     } else if (strcmp(arg, "-v") == 0) {
-      options.verbosity = 100;
+      options.verbosity = VERBOSITY_FULL;
     } else if (strcmp(arg, "-v1") == 0) {
-      options.verbosity = 1;
+      options.verbosity = VERBOSITY_DISCARDS;
     } else if (strcmp(arg, "-v2") == 0) {
-      options.verbosity = 2;
+      options.verbosity = VERBOSITY_USAGE;
     } else if (strcmp(arg, "-w") == 0) {
       options.colonless_labels = 0;
     } else if (strcmp(arg, "-h") == 0) {
@@ -284,7 +284,7 @@ int parse_options(char **argv, int argc, int *keep_going) {
     } else if (strcmp(arg, "-M") == 0) {
       options.dependency_rules_wanted = 1;
       close_dependency_file();
-      options.verbosity = 0;
+      options.verbosity = VERBOSITY_NONE;
       options.dependency_fake_missing_files = 0;
       options.dry_run = 1;
       options.quiet = 1;

@@ -14,6 +14,12 @@ inline constexpr int OUTPUT_KIND_OBJECT = 0;
 inline constexpr int OUTPUT_KIND_LIBRARY = 1;
 inline constexpr int OUTPUT_KIND_UNSET = 2;
 
+// The -v levels: each shows what the ones below it show.
+inline constexpr int VERBOSITY_NONE = 0;
+inline constexpr int VERBOSITY_DISCARDS = 1;  // -v1: the empty sections phase 3 discards
+inline constexpr int VERBOSITY_USAGE = 2;     // -v2: and the usage report after the output
+inline constexpr int VERBOSITY_FULL = 100;    // -v: and each phase as it starts, the report in detail
+
 inline constexpr int DEFAULT_CONSOLE_WIDTH = 80;
 inline constexpr int DEFAULT_CONSOLE_HEIGHT = 24;
 
@@ -34,7 +40,7 @@ struct option_flags {
   // when the rules are written, whole and at once.
   std::string dependency_file_name;
   int quiet = 0;                                // -q (and -M)
-  int verbosity = 0;                            // -v 100, -v1 1, -v2 2
+  int verbosity = VERBOSITY_NONE;               // -v, -v1, -v2
   int extra_builtins = 0;                       // -x
   int continue_after_errors = 0;                // -c
   int list_info_wanted = 0;                     // -i

@@ -165,7 +165,7 @@ int classify_token() {
 }
 
 int phase_1() {
-  if (options.verbosity >= 100)
+  if (options.verbosity >= VERBOSITY_FULL)
     console_print(1, "Pass 1...\n");
   for (slot_record &slot : slots) {
     slot.name.clear();

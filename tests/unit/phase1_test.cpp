@@ -458,12 +458,12 @@ TEST_F(Phase1, WorkGrowsLinearlyWithTheSource) {
 
 TEST_F(Phase1, ProgressLineOnlyWhenVerbose) {
   const int saved = options.verbosity;
-  for (int level : {0, 2, 100}) {
+  for (int level : {VERBOSITY_NONE, VERBOSITY_USAGE, VERBOSITY_FULL}) {
     reset();
     options.verbosity = level;
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(run(" NOP"), SUCCEEDED);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), level >= 100 ? "Pass 1...\n" : "") << level;
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), level >= VERBOSITY_FULL ? "Pass 1...\n" : "") << level;
   }
   options.verbosity = saved;
 }

@@ -22,7 +22,7 @@ struct UsageReport : ::testing::Test {
     ram.bank = 0;
     ram.data_size = 5;
     sections_first = sections_last = &ram;
-    options.verbosity = 100;
+    options.verbosity = VERBOSITY_FULL;
   }
   void TearDown() override {
     sections_first = sections_last = nullptr;
