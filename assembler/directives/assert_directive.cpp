@@ -93,10 +93,11 @@ int make_linker_condition(const condition_read &condition, int32_t condition_sta
       // it has passed; the linker gets the calculation read as for data.
       int32_t cursor = condition_start;
       int32_t value = 0;
-      const int32_t saved_mode = condition_mode;
-      condition_mode = 0;
-      const int result = STACK_CALCULATE(source_text + condition_start, &value, &cursor, 0);
-      condition_mode = saved_mode;
+      int result;
+      {
+        mode_switch data(&condition_mode, 0);
+        result = STACK_CALCULATE(source_text + condition_start, &value, &cursor, 0);
+      }
       switch (result) {
         case FAILED:
           return FAILED;
@@ -125,10 +126,10 @@ int directive_assert(int) {
     source_cursor++;
   const int32_t condition_start = source_cursor;
   condition_read condition;
-  const int32_t saved_mode = condition_mode;
-  condition_mode = 1;
-  condition.result = input_number();
-  condition_mode = saved_mode;
+  {
+    mode_switch reading(&condition_mode, 1);
+    condition.result = input_number();
+  }
   if (condition.result == FAILED)
     return FAILED;
   condition.value = number_value;

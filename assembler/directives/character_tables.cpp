@@ -80,10 +80,11 @@ bool take_word(const char *word) {
 // line does not make the whole line look like one calculation.
 int read_character_code(int32_t *code) {
   static const char message[] = "The entry must be a positive 8-bit immediate value or one letter string.\n";
-  const int32_t saved_calculations = input_number_expects_calculations;
-  input_number_expects_calculations = 0;
-  const int read = input_number();
-  input_number_expects_calculations = saved_calculations;
+  int read;
+  {
+    mode_switch calculations(&input_number_expects_calculations, 0);
+    read = input_number();
+  }
   if (read == FAILED)
     return FAILED;
   if (read == SUCCEEDED && number_value >= 0 && number_value <= 255) {
@@ -135,15 +136,9 @@ int read_mapping(const char *shown) {
 // unless with_escapes. NUMBER_STRING or NUMBER_LABEL leave the text in
 // label_text.
 int read_name_operand(bool with_escapes) {
-  const int32_t saved_calculations = input_number_expects_calculations;
-  const int32_t saved_escapes = input_number_process_escapes;
-  input_number_expects_calculations = 0;
-  if (!with_escapes)
-    input_number_process_escapes = 0;
-  const int read = input_number();
-  input_number_expects_calculations = saved_calculations;
-  input_number_process_escapes = saved_escapes;
-  return read;
+  mode_switch calculations(&input_number_expects_calculations, 0);
+  mode_switch escapes(&input_number_process_escapes, with_escapes ? input_number_process_escapes : 0);
+  return input_number();
 }
 
 void report_map_line(const char *format, int32_t line, const std::string &path) {

@@ -188,10 +188,11 @@ int skip_else_branch() {
 
 // A condition of .IF or .ELIF: an integer known now.
 int read_condition(const char *message, int32_t *value) {
-  const int32_t saved_mode = condition_mode;
-  condition_mode = 1;
-  const int read = input_number();
-  condition_mode = saved_mode;
+  int read;
+  {
+    mode_switch condition(&condition_mode, 1);
+    read = input_number();
+  }
   if (read == FAILED)
     return FAILED;
   if (read != SUCCEEDED) {
@@ -317,10 +318,11 @@ int comparison_condition(conditional_kind kind, const char *written) {
 }
 
 int exists_condition(const char *written) {
-  const int32_t saved = input_number_expects_calculations;
-  input_number_expects_calculations = 0;
-  const int read = input_number();
-  input_number_expects_calculations = saved;
+  int read;
+  {
+    mode_switch calculations(&input_number_expects_calculations, 0);
+    read = input_number();
+  }
   if (read == FAILED)
     return FAILED;
   if (read != NUMBER_STRING && read != NUMBER_LABEL) {

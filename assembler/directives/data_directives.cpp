@@ -335,12 +335,8 @@ int directive_hex(int) {
     skip_next_token();
     block = true;
   }
-  input_number_return_digits_as_string = 1;
-  // A failure ends phase 1, so the mode is left as it is then.
-  if (read_hex_operands(block) == FAILED)
-    return FAILED;
-  input_number_return_digits_as_string = 0;
-  return SUCCEEDED;
+  mode_switch digits(&input_number_return_digits_as_string, 1);
+  return read_hex_operands(block);
 }
 
 int directive_asc(int) {
@@ -422,12 +418,13 @@ int directive_dbsin(int) {
   written_name name;
   const bool word = name_letter(1) == 'W';
   const bool sine = compare_ignoring_case(token_buffer + 3, "SIN") == 0;
-  const int32_t saved_float_wanted = float_results_wanted;
-  float_results_wanted = 1;
   double angle = 0, step = 0, multiplier = 0, addend = 0;
   int32_t extra = 0;
-  int result = read_sine_operands(name.text, &angle, &extra, &step, &multiplier, &addend);
-  float_results_wanted = saved_float_wanted;
+  int result;
+  {
+    mode_switch fractions(&float_results_wanted, 1);
+    result = read_sine_operands(name.text, &angle, &extra, &step, &multiplier, &addend);
+  }
   if (result == FAILED)
     return FAILED;
   if (generated_data_fits(name.text, "values", static_cast<int64_t>(extra) + 1, word) == FAILED)

@@ -47,13 +47,12 @@ int define_name_from_source(definition_mode mode) {
   }
 
   // A label in the value stays a label: the definition keeps it pending.
-  const int32_t saved_float = float_results_wanted;
-  const int32_t saved_lookup = allow_label_address_lookup;
-  float_results_wanted = 1;
-  allow_label_address_lookup = 0;
-  int result = parse_definition_value(&value, definition_text, &text_length, &double_value, &exported);
-  float_results_wanted = saved_float;
-  allow_label_address_lookup = saved_lookup;
+  int result;
+  {
+    mode_switch fractions(&float_results_wanted, 1);
+    mode_switch lookup(&allow_label_address_lookup, 0);
+    result = parse_definition_value(&value, definition_text, &text_length, &double_value, &exported);
+  }
 
   const char *text = nullptr;
   int kind = DEFINITION_KIND_VALUE;

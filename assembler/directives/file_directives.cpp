@@ -140,13 +140,12 @@ int define_from_next_token(double value, bool replace) {
 }  // namespace
 
 int directive_fopen(int) {
-  const int32_t saved_calculations = input_number_expects_calculations;
-  const int32_t saved_escapes = input_number_process_escapes;
-  input_number_expects_calculations = 0;
-  input_number_process_escapes = 0;
-  const int read = input_number();
-  input_number_expects_calculations = saved_calculations;
-  input_number_process_escapes = saved_escapes;
+  int read;
+  {
+    mode_switch calculations(&input_number_expects_calculations, 0);
+    mode_switch escapes(&input_number_process_escapes, 0);
+    read = input_number();
+  }
   if (read == FAILED)
     return FAILED;
   if (read != NUMBER_STRING && read != NUMBER_LABEL)

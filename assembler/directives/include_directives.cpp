@@ -30,14 +30,9 @@ int refuse(error_type type, const char *message) {
 
 // One operand read as a plain string or name: no calculation, no escapes.
 int read_plain_operand() {
-  const int32_t saved_calculations = input_number_expects_calculations;
-  const int32_t saved_escapes = input_number_process_escapes;
-  input_number_expects_calculations = 0;
-  input_number_process_escapes = 0;
-  const int read = input_number();
-  input_number_expects_calculations = saved_calculations;
-  input_number_process_escapes = saved_escapes;
-  return read;
+  mode_switch calculations(&input_number_expects_calculations, 0);
+  mode_switch escapes(&input_number_process_escapes, 0);
+  return input_number();
 }
 
 void slashes_for_backslashes(std::string &name) {

@@ -297,10 +297,11 @@ int directive_endm(int) { return end_macro_call(); }
 int directive_shift(int) { return shift_macro_arguments(); }
 
 int directive_invoke(int) {
-  const int32_t saved_calculations = input_number_expects_calculations;
-  input_number_expects_calculations = 0;
-  int result = input_number();
-  input_number_expects_calculations = saved_calculations;
+  int result;
+  {
+    mode_switch calculations(&input_number_expects_calculations, 0);
+    result = input_number();
+  }
   if (result == FAILED)
     return FAILED;
   if (result == NUMBER_END_OF_LINE) {
@@ -359,10 +360,11 @@ int directive_filter_macro(int) {
                  shown);
     return FAILED;
   }
-  const int32_t saved_calculations = input_number_expects_calculations;
-  input_number_expects_calculations = 0;
-  int result = input_number();
-  input_number_expects_calculations = saved_calculations;
+  int result;
+  {
+    mode_switch calculations(&input_number_expects_calculations, 0);
+    result = input_number();
+  }
   if (result == FAILED)
     return FAILED;
   if (result != NUMBER_LABEL) {

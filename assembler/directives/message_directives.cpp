@@ -245,10 +245,11 @@ int directive_fail(int) {
 }
 
 int directive_outname(int) {
-  const int32_t saved = input_number_expects_calculations;
-  input_number_expects_calculations = 0;
-  const int read = input_number();
-  input_number_expects_calculations = saved;
+  int read;
+  {
+    mode_switch calculations(&input_number_expects_calculations, 0);
+    read = input_number();
+  }
   if (read == FAILED)
     return FAILED;
   const size_t length = read == NUMBER_STRING ? static_cast<size_t>(string_size) : strlen(label_text);

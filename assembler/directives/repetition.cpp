@@ -127,10 +127,11 @@ int skip_to_endr(const char *message, const char *shown, int32_t directive_line)
 }
 
 int read_condition(int32_t *value, const char *message, const char *shown) {
-  const int32_t saved_mode = condition_mode;
-  condition_mode = 1;
-  int result = input_number();
-  condition_mode = saved_mode;
+  int result;
+  {
+    mode_switch condition(&condition_mode, 1);
+    result = input_number();
+  }
   if (result == FAILED)
     return FAILED;
   if (result != SUCCEEDED) {

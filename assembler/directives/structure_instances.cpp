@@ -369,11 +369,8 @@ int values_form(const structure_record *s, const std::string &instance, bool lab
 // The names of the header are names, never expressions, even when the
 // value list after them holds a calculation.
 int read_header_name() {
-  const int32_t saved = input_number_expects_calculations;
-  input_number_expects_calculations = 0;
-  const int read = input_number();
-  input_number_expects_calculations = saved;
-  return read;
+  mode_switch calculations(&input_number_expects_calculations, 0);
+  return input_number();
 }
 
 }  // namespace

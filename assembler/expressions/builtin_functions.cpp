@@ -163,14 +163,9 @@ int read_closing_parenthesis(const char *shown) {
 
 // One input_number call with the switches given, restored afterwards.
 int read_operand(int32_t expects_calculations, int32_t floats) {
-  const int32_t saved_expects = input_number_expects_calculations;
-  const int32_t saved_floats = float_results_wanted;
-  input_number_expects_calculations = expects_calculations;
-  float_results_wanted = floats;
-  int result = input_number();
-  input_number_expects_calculations = saved_expects;
-  float_results_wanted = saved_floats;
-  return result;
+  mode_switch calculations(&input_number_expects_calculations, expects_calculations);
+  mode_switch fractions(&float_results_wanted, floats);
+  return input_number();
 }
 
 // Where the items go: the parser's infix array.
@@ -300,10 +295,11 @@ int read_bank_like(item_sink &sink, const builtin_row &row) {
     return FAILED;
   }
   // The label must stay a label: its bank is what is asked for.
-  const int32_t saved_lookup = allow_label_address_lookup;
-  allow_label_address_lookup = 0;
-  int result = read_operand(1, 1);
-  allow_label_address_lookup = saved_lookup;
+  int result;
+  {
+    mode_switch lookup(&allow_label_address_lookup, 0);
+    result = read_operand(1, 1);
+  }
   if (result == FAILED || append_operand(sink, result, 1, row.display) == FAILED)
     return FAILED;
   if (read_closing_parenthesis(row.display) == FAILED)

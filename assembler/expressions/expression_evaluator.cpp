@@ -847,15 +847,18 @@ int32_t double_to_int32(double value) {
 }
 
 int resolve_items(stack_item *items, int count) {
-  int32_t saved_lookup = allow_label_address_lookup;
+  int32_t lookup_wanted = allow_label_address_lookup;
   for (int i = 0; i < count; i++) {
     int code = items[i].type == ITEM_KIND_OPERATOR ? static_cast<int>(items[i].value) : -1;
     if (code == OP_BANK || code == OP_BANK_BYTE || code == OP_BASE || code == OP_SLOT ||
         code == OP_SLOTADDRESS)
-      allow_label_address_lookup = 0;
+      lookup_wanted = 0;
   }
-  int answer = resolve_items_now(items, count);
-  allow_label_address_lookup = saved_lookup;
+  int answer;
+  {
+    mode_switch lookup(&allow_label_address_lookup, lookup_wanted);
+    answer = resolve_items_now(items, count);
+  }
   // A pair left half-resolved by an early answer must not leak into the next expression.
   if (answer == 0) {
     s_delta_counter = 0;

@@ -69,16 +69,13 @@ int read_parameters(user_function *f) {
 }
 
 int read_body(user_function *f) {
-  const int32_t saved_body = in_function_body;
-  const int32_t saved_now = can_calculate_now;
-  const int32_t saved_floats = float_results_wanted;
-  in_function_body = 1;
-  can_calculate_now = 0;
-  float_results_wanted = 1;
-  int result = input_number();
-  in_function_body = saved_body;
-  can_calculate_now = saved_now;
-  float_results_wanted = saved_floats;
+  int result;
+  {
+    mode_switch body(&in_function_body, 1);
+    mode_switch now(&can_calculate_now, 0);
+    mode_switch fractions(&float_results_wanted, 1);
+    result = input_number();
+  }
 
   switch (result) {
     case FAILED:
@@ -219,10 +216,11 @@ void substitute(stack_item *items, int32_t count, const char *parameter, int res
 int read_arguments(const user_function &f, std::vector<stack_item> *copy) {
   for (size_t n = 0; n < f.parameters.size(); n++) {
     skip_blanks_and_counted_breaks();
-    const int32_t saved_floats = float_results_wanted;
-    float_results_wanted = 1;
-    int result = input_number();
-    float_results_wanted = saved_floats;
+    int result;
+    {
+      mode_switch fractions(&float_results_wanted, 1);
+      result = input_number();
+    }
     if (result == FAILED)
       return FAILED;
     if (result != SUCCEEDED && result != NUMBER_FLOAT && result != NUMBER_LABEL && result != NUMBER_STACK) {

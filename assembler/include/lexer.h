@@ -48,6 +48,18 @@ extern int32_t input_number_stop_at_sign;
 extern int32_t input_number_return_digits_as_string;
 extern int32_t float_results_wanted;
 
+// Sets one switch (these, or the parser's mode flags in expressions.h that
+// input_number passes on) for the rest of a scope and puts its earlier value
+// back on every way out of it, early returns included.
+struct mode_switch {
+  mode_switch(int32_t *which, int32_t value) : flag(which), saved(*which) { *which = value; }
+  ~mode_switch() { *flag = saved; }
+  mode_switch(const mode_switch &) = delete;
+  mode_switch &operator=(const mode_switch &) = delete;
+  int32_t *flag;
+  int32_t saved;
+};
+
 int input_number();
 int read_size_suffix();
 int process_escapes(char *text, int32_t *length);

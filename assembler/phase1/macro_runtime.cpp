@@ -287,16 +287,13 @@ int read_arguments(invocation *inv, int32_t close) {
     if (c == '\n' || c == '\0' || (close >= 0 && source_cursor > close))
       return SUCCEEDED;
     macro_argument *argument = next_argument(inv);
-    const int32_t saved_immediate = input_allow_immediate;
-    const int32_t saved_ampersand = input_allow_ampersand;
-    const int32_t saved_float = float_results_wanted;
-    input_allow_immediate = 1;
-    input_allow_ampersand = 1;
-    float_results_wanted = 1;
-    int result = input_number();
-    input_allow_immediate = saved_immediate;
-    input_allow_ampersand = saved_ampersand;
-    float_results_wanted = saved_float;
+    int result;
+    {
+      mode_switch immediate(&input_allow_immediate, 1);
+      mode_switch ampersand(&input_allow_ampersand, 1);
+      mode_switch fractions(&float_results_wanted, 1);
+      result = input_number();
+    }
     if (result == FAILED)
       return FAILED;
     if (result == NUMBER_END_OF_LINE) {

@@ -240,9 +240,9 @@ TEST_F(DataDirectives, HexStrings) {
   });
 }
 
-// The digit-string mode ends with the directive.
+// The digit-string mode ends with the directive, a failed one too.
 TEST_F(DataDirectives, HexLeavesNumbersAsNumbers) {
-  for (const char *source : {".HEX 0102", ".HEX BLOCK\n01\n.ENDHEX"}) {
+  for (const char *source : {".HEX 0102", ".HEX BLOCK\n01\n.ENDHEX", ".HEX \"0a1\"", ".HEX BLOCK\n\"012\"\n.ENDHEX"}) {
     SCOPED_TRACE(source);
     TearDown();
     SetUp();
