@@ -65,11 +65,25 @@ std::ostream &operator<<(std::ostream &os, const option_state &s) {
 
 option_state current_options() {
   const option_flags &o = options;
-  return {o.output_kind,      o.output_file_name,          o.source_file_name,     o.dry_run,
-          o.dependency_rules_wanted, o.dependency_phony_targets, o.dependency_fake_missing_files,
-          o.quiet,            o.verbosity,                 o.extra_builtins,       o.continue_after_errors,
-          o.list_info_wanted, o.retain_empty_sections,     o.colonless_labels,     o.default_label_hint,
-          o.sizeof_definitions_wanted, o.label_deltas_enabled, o.console_pause,    o.console_width,
+  return {o.output_kind,
+          o.output_file_name,
+          o.source_file_name,
+          o.dry_run,
+          o.dependency_rules_wanted,
+          o.dependency_phony_targets,
+          o.dependency_fake_missing_files,
+          o.quiet,
+          o.verbosity,
+          o.extra_builtins,
+          o.continue_after_errors,
+          o.list_info_wanted,
+          o.retain_empty_sections,
+          o.colonless_labels,
+          o.default_label_hint,
+          o.sizeof_definitions_wanted,
+          o.label_deltas_enabled,
+          o.console_pause,
+          o.console_width,
           o.console_height};
 }
 
