@@ -39,12 +39,16 @@ void skip_blanks_and_line_breaks() {
 }
 
 // Macro-argument expansion and {...} substitution on a name that was just read.
-static int rewrite_name(char *text, int capacity, int32_t *length) {
+// may_hold_brace false: the reader copied no "{", so only an expanded macro
+// argument could bring one.
+static int rewrite_name(char *text, int capacity, int32_t *length, bool may_hold_brace = true) {
   if (macro_depth > 0) {
     if (expand_macro_arguments_nested(text, nullptr, nullptr) == FAILED) return FAILED;
     *length = static_cast<int32_t>(strlen(text));
+    may_hold_brace = true;
   }
-  if (token_substitution_enabled == 1 && substitute_braces(capacity, text, length) == FAILED) return FAILED;
+  if (may_hold_brace && token_substitution_enabled == 1 && substitute_braces(capacity, text, length) == FAILED)
+    return FAILED;
   return SUCCEEDED;
 }
 
@@ -97,6 +101,7 @@ int get_next_token() {
   if (first == '"') return read_quoted_token();
 
   int32_t length = 0;
+  bool brace_copied = true;
   if (is_comparison_character(first)) {
     while (is_comparison_character(text_at(source_cursor)) && length < TOKEN_LIMIT)
       token_buffer[length++] = source_text[source_cursor++];
@@ -112,12 +117,14 @@ int get_next_token() {
     directive_name[length - 1] = '\0';
   } else {
     int depth = 0;
+    brace_copied = false;
     for (;;) {
       char c = text_at(source_cursor);
       if (c == '\n' || c == '\0') break;
       if (depth == 0 && (c == ',' || is_blank(c) || (c == '(' && length > 0))) break;
       if (c == '{') {
         depth++;
+        brace_copied = true;
       } else if (c == '}') {
         if (depth == 0) break;
         depth--;
@@ -132,7 +139,8 @@ int get_next_token() {
     return FAILED;
   }
   token_buffer[length] = '\0';
-  if (rewrite_name(token_buffer, static_cast<int>(sizeof(token_buffer)), &length) == FAILED) return FAILED;
+  if (rewrite_name(token_buffer, static_cast<int>(sizeof(token_buffer)), &length, brace_copied) == FAILED)
+    return FAILED;
 
   const definition *def = string_definition_count > 0 ? find_definition(token_buffer) : nullptr;
   if (def != nullptr && def->kind == DEFINITION_KIND_STRING) {
