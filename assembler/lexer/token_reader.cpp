@@ -11,6 +11,7 @@
 
 char token_buffer[4096];                 // the last token of get_next_token
 int32_t token_length = 0;                // its length
+int32_t token_start_index = 0;           // its first character in source_text, past blanks and commas
 char directive_name[2048];               // upper-case "."-token without the dot, set by get_next_token
 int32_t token_substitution_enabled = 1;  // cleared by the .IF/.REPT skipping code while it scans
 
@@ -96,6 +97,7 @@ static int read_quoted_token() {
 int get_next_token() {
   skip_blanks_and_line_breaks();
   while (text_at(source_cursor) == ',') source_cursor++;
+  token_start_index = source_cursor;
 
   char first = text_at(source_cursor);
   if (first == '"') return read_quoted_token();

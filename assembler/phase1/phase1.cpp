@@ -22,22 +22,6 @@ char token_as_read[sizeof(token_buffer)];
 // or a macro argument replaced it), so its length cannot find the start.
 int32_t token_start = 0;
 
-// The first character that get_next_token takes, from where it began.
-int32_t skip_to_token(int32_t at) {
-  while (at < source_size) {
-    char c = source_text[at];
-    if (c == ' ' || c == '\t' || c == '\n')
-      at++;
-    else if (c == '\\' && at + 1 < source_size && source_text[at + 1] == '\n')
-      at += 2;
-    else
-      break;
-  }
-  while (at < source_size && source_text[at] == ',')
-    at++;
-  return at;
-}
-
 int32_t current_line() {
   int32_t file_id = 0;
   int32_t line = 0;
@@ -184,8 +168,8 @@ int phase_1() {
   while (true) {
     if (macro_depth > 0 && run_macro_replacements() == FAILED)
       return FAILED;
-    token_start = skip_to_token(source_cursor);
     int result = get_next_token();
+    token_start = token_start_index;
     if (result != SUCCEEDED)
       restore_replaced_line();
     if (result == FAILED)
