@@ -94,6 +94,19 @@ static int read_quoted_token() {
   return TOKEN_STRING;
 }
 
+// Characters that end nothing and change no depth in get_next_token's name
+// loop: a run of them is copied in one tight loop.
+struct token_plain_table {
+  bool plain[256];
+  constexpr token_plain_table() : plain() {
+    for (int c = 0; c < 256; c++)
+      plain[c] = true;
+    for (char c : {'\n', '\0', ',', ' ', '\t', '(', '{', '}'})
+      plain[static_cast<unsigned char>(c)] = false;
+  }
+};
+static constexpr token_plain_table token_plain;
+
 int get_next_token() {
   skip_blanks_and_line_breaks();
   while (text_at(source_cursor) == ',') source_cursor++;
@@ -121,6 +134,15 @@ int get_next_token() {
     int depth = 0;
     brace_copied = false;
     for (;;) {
+      if (source_cursor >= 0) {
+        // Locals: the stores to token_buffer would make the globals be read again.
+        const char *const text = source_text;
+        const int32_t end = source_size;
+        int32_t at = source_cursor;
+        while (length < TOKEN_LIMIT && at < end && token_plain.plain[static_cast<unsigned char>(text[at])])
+          token_buffer[length++] = text[at++];
+        source_cursor = at;
+      }
       char c = text_at(source_cursor);
       if (c == '\n' || c == '\0') break;
       if (depth == 0 && (c == ',' || is_blank(c) || (c == '(' && length > 0))) break;
