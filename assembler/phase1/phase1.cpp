@@ -166,11 +166,13 @@ int phase_1() {
   }
 
   while (true) {
-    if (macro_depth > 0 && run_macro_replacements() == FAILED)
+    // Only inside a macro can the line have been replaced, and only here.
+    const bool in_macro = macro_depth > 0;
+    if (in_macro && run_macro_replacements() == FAILED)
       return FAILED;
     int result = get_next_token();
     token_start = token_start_index;
-    if (result != SUCCEEDED)
+    if (result != SUCCEEDED && in_macro)
       restore_replaced_line();
     if (result == FAILED)
       return FAILED;
@@ -184,14 +186,16 @@ int phase_1() {
     if (token_length == 0 && source_cursor >= source_size)
       return FAILED;
     if (token_length == 1 && token_buffer[0] == '\\') {
-      restore_replaced_line();
+      if (in_macro)
+        restore_replaced_line();
       continue;
     }
 
     std::memcpy(token_as_read, token_buffer, static_cast<size_t>(token_length) + 1);
     result = classify_token();
     allow_label_address_lookup = 1;
-    restore_replaced_line();
+    if (in_macro)
+      restore_replaced_line();
 
     switch (result) {
       case SUCCEEDED:
