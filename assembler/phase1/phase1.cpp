@@ -16,7 +16,20 @@ int32_t errors_continued = 0;  // set by phase 1 under -c; read by phase 4
 namespace {
 
 // The token as read, for "Couldn't parse": handlers may overwrite token_buffer.
+// It is copied only before something may change token_buffer (a directive,
+// a label's colon, the split of an unrecognised token); until then
+// token_buffer itself holds the token as read (the encoder only reads it).
 char token_as_read[sizeof(token_buffer)];
+bool token_saved = false;
+
+void save_token() {
+  if (token_saved)
+    return;
+  std::memcpy(token_as_read, token_buffer, static_cast<size_t>(token_length) + 1);
+  token_saved = true;
+}
+
+const char *token_text_as_read() { return token_saved ? token_as_read : token_buffer; }
 // Where the current token starts in source_text. An assignment is read again
 // from there: the token itself may differ from the text (a string definition
 // or a macro argument replaced it), so its length cannot find the start.
@@ -90,6 +103,7 @@ int assign() {
 // A token that is no directive, no instruction and no label with a colon at
 // the start of a line: a macro call, an assignment or a label.
 int resolve_unrecognised() {
+  save_token();
   const int32_t length = token_length;
   char *cut = std::strpbrk(token_buffer, ":=");
 
@@ -134,12 +148,14 @@ int resolve_unrecognised() {
 
 int classify_token() {
   if (token_buffer[0] == '.') {
+    save_token();
     int result = dispatch_directive();
     if (result != NOT_A_DIRECTIVE)
       return result;
   }
   // "X: = 5" at the start of a line is an assignment, which the caller makes.
   if (token_length > 1 && token_buffer[token_length - 1] == ':' && at_line_start && !compare_next_symbol("=")) {
+    save_token();
     token_buffer[--token_length] = 0;
     at_line_start = 0;
     return define_label(token_buffer, true);
@@ -191,7 +207,7 @@ int phase_1() {
       continue;
     }
 
-    std::memcpy(token_as_read, token_buffer, static_cast<size_t>(token_length) + 1);
+    token_saved = false;
     result = classify_token();
     allow_label_address_lookup = 1;
     if (in_macro)
@@ -207,7 +223,7 @@ int phase_1() {
           return FAILED;
         break;
       case FAILED:
-        report_error(error_type::ERROR, "Couldn't parse \"%s\".\n", token_as_read);
+        report_error(error_type::ERROR, "Couldn't parse \"%s\".\n", token_text_as_read());
         return FAILED;
       default:
         console_print(1, "PHASE_1: Internal error, unknown return type %d.\n", result);
