@@ -66,8 +66,9 @@ conditional_kind classify(const char *text, int32_t length) {
   upper[length] = '\0';
   if (upper[0] != 'I' && upper[0] != 'E')
     return NOT_CONDITIONAL;
+  // The second letter tells most names apart before a whole comparison.
   for (const conditional_name &entry : conditional_names)
-    if (std::strcmp(entry.name, upper) == 0)
+    if (entry.name[1] == upper[1] && std::strcmp(entry.name, upper) == 0)
       return entry.kind;
   return NOT_CONDITIONAL;
 }

@@ -9,6 +9,7 @@
 // --- Token reader -------------------------------------------------------------
 extern char token_buffer[4096];     // the last token read by get_next_token
 extern int32_t token_length;
+extern int32_t token_start_index;  // where get_next_token found the token's first character
 extern char directive_name[2048];   // upper-case form of a "."-token, without the dot
 extern int32_t token_substitution_enabled;
 

@@ -609,6 +609,7 @@ static constexpr name_plain_table name_plain;
 static int read_name(bool ampersand) {
   int32_t length = 0;
   int depth = 0;
+  bool brace_copied = false;  // without one (and no macro argument) there is nothing to substitute
   for (;;) {
     if (source_cursor >= 0) {
       // Locals: the stores to label_text would make the globals be read again.
@@ -629,6 +630,7 @@ static int read_name(bool ampersand) {
     }
     if (c == '{') {
       depth++;
+      brace_copied = true;
     } else if (c == '}' && depth > 0) {
       depth--;
     }
@@ -667,8 +669,10 @@ static int read_name(bool ampersand) {
       return NUMBER_STACK;
     }
     length = static_cast<int32_t>(strlen(label_text));
+    brace_copied = true;
   }
-  if (token_substitution_enabled == 1 && substitute_braces(MAX_NAME_LENGTH + 1, label_text, &length) == FAILED)
+  if (brace_copied && token_substitution_enabled == 1 &&
+      substitute_braces(MAX_NAME_LENGTH + 1, label_text, &length) == FAILED)
     return FAILED;
   label_text[length] = '\0';
   if (macro_depth > 0 && label_text[0] == '?' &&

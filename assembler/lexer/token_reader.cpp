@@ -11,6 +11,7 @@
 
 char token_buffer[4096];                 // the last token of get_next_token
 int32_t token_length = 0;                // its length
+int32_t token_start_index = 0;           // its first character in source_text, past blanks and commas
 char directive_name[2048];               // upper-case "."-token without the dot, set by get_next_token
 int32_t token_substitution_enabled = 1;  // cleared by the .IF/.REPT skipping code while it scans
 
@@ -39,12 +40,16 @@ void skip_blanks_and_line_breaks() {
 }
 
 // Macro-argument expansion and {...} substitution on a name that was just read.
-static int rewrite_name(char *text, int capacity, int32_t *length) {
+// may_hold_brace false: the reader copied no "{", so only an expanded macro
+// argument could bring one.
+static int rewrite_name(char *text, int capacity, int32_t *length, bool may_hold_brace = true) {
   if (macro_depth > 0) {
     if (expand_macro_arguments_nested(text, nullptr, nullptr) == FAILED) return FAILED;
     *length = static_cast<int32_t>(strlen(text));
+    may_hold_brace = true;
   }
-  if (token_substitution_enabled == 1 && substitute_braces(capacity, text, length) == FAILED) return FAILED;
+  if (may_hold_brace && token_substitution_enabled == 1 && substitute_braces(capacity, text, length) == FAILED)
+    return FAILED;
   return SUCCEEDED;
 }
 
@@ -89,14 +94,29 @@ static int read_quoted_token() {
   return TOKEN_STRING;
 }
 
+// Characters that end nothing and change no depth in get_next_token's name
+// loop: a run of them is copied in one tight loop.
+struct token_plain_table {
+  bool plain[256];
+  constexpr token_plain_table() : plain() {
+    for (int c = 0; c < 256; c++)
+      plain[c] = true;
+    for (char c : {'\n', '\0', ',', ' ', '\t', '(', '{', '}'})
+      plain[static_cast<unsigned char>(c)] = false;
+  }
+};
+static constexpr token_plain_table token_plain;
+
 int get_next_token() {
   skip_blanks_and_line_breaks();
   while (text_at(source_cursor) == ',') source_cursor++;
+  token_start_index = source_cursor;
 
   char first = text_at(source_cursor);
   if (first == '"') return read_quoted_token();
 
   int32_t length = 0;
+  bool brace_copied = true;
   if (is_comparison_character(first)) {
     while (is_comparison_character(text_at(source_cursor)) && length < TOKEN_LIMIT)
       token_buffer[length++] = source_text[source_cursor++];
@@ -112,12 +132,23 @@ int get_next_token() {
     directive_name[length - 1] = '\0';
   } else {
     int depth = 0;
+    brace_copied = false;
     for (;;) {
+      if (source_cursor >= 0) {
+        // Locals: the stores to token_buffer would make the globals be read again.
+        const char *const text = source_text;
+        const int32_t end = source_size;
+        int32_t at = source_cursor;
+        while (length < TOKEN_LIMIT && at < end && token_plain.plain[static_cast<unsigned char>(text[at])])
+          token_buffer[length++] = text[at++];
+        source_cursor = at;
+      }
       char c = text_at(source_cursor);
       if (c == '\n' || c == '\0') break;
       if (depth == 0 && (c == ',' || is_blank(c) || (c == '(' && length > 0))) break;
       if (c == '{') {
         depth++;
+        brace_copied = true;
       } else if (c == '}') {
         if (depth == 0) break;
         depth--;
@@ -132,7 +163,8 @@ int get_next_token() {
     return FAILED;
   }
   token_buffer[length] = '\0';
-  if (rewrite_name(token_buffer, static_cast<int>(sizeof(token_buffer)), &length) == FAILED) return FAILED;
+  if (rewrite_name(token_buffer, static_cast<int>(sizeof(token_buffer)), &length, brace_copied) == FAILED)
+    return FAILED;
 
   const definition *def = string_definition_count > 0 ? find_definition(token_buffer) : nullptr;
   if (def != nullptr && def->kind == DEFINITION_KIND_STRING) {

@@ -36,52 +36,75 @@ int32_t current_line() {
 
 inline char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Eight characters as one word, the bytes past a mnemonic's end zero.
-uint64_t pack8(const char *text, int length) {
-  uint64_t word = 0;
-  for (int i = 0; i < length && i < 8; i++)
-    word |= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
-  return word;
-}
+// A row matches when its mnemonic begins with the token, case ignored. The
+// index takes mnemonics of up to this many characters (the table's have at
+// most 4), so no longer token matches.
+constexpr int LONGEST_MNEMONIC = 7;
 
-// The mnemonics packed once, for a match of the token against a row in one
-// comparison.
-struct packed_mnemonics {
-  uint64_t word[INSTRUCTION_ROW_COUNT + 1];
-  int32_t length[INSTRUCTION_ROW_COUNT + 1];
-  packed_mnemonics() : word(), length() {
-    for (int i = 0; i <= INSTRUCTION_ROW_COUNT; i++) {
-      length[i] = static_cast<int32_t>(std::strlen(instruction_table[i].mnemonic));
-      word[i] = pack8(instruction_table[i].mnemonic, length[i]);
-    }
-  }
-};
-const packed_mnemonics packed;
-
-// A row matches when its mnemonic begins with the token (the first eight
-// characters count, case ignored).
-struct token_key {
-  uint64_t word;
-  uint64_t mask;
-};
-
-token_key key_of_token() {
-  int compared = token_length < 8 ? token_length : 8;
-  char upper[8] = {};
-  for (int i = 0; i < compared; i++)
-    upper[i] = upper_ascii(token_buffer[i]);
-  token_key key;
-  key.word = pack8(upper, compared);
-  key.mask = compared >= 8 ? ~0ULL : (1ULL << (8 * compared)) - 1;
+// A token of at most LONGEST_MNEMONIC characters as one key: its bytes, upper
+// case, and its length (a NUL byte that a string definition put into a token
+// is a byte like any other, so "MV" and "MV" + NUL stay apart).
+uint64_t key_of(const char *text, int length) {
+  uint64_t key = static_cast<uint64_t>(length) << 56;
+  for (int i = 0; i < length; i++)
+    key |= static_cast<uint64_t>(static_cast<unsigned char>(upper_ascii(text[i]))) << (8 * i);
   return key;
 }
 
-// A token that goes on past the mnemonic's end is another word, also when
-// what follows is a NUL byte (a string definition can put one there), which
-// the packed words alone would not tell from the end.
-bool mnemonic_matches(const token_key &key, int row) {
-  return token_length <= packed.length[row] && ((packed.word[row] ^ key.word) & key.mask) == 0;
-}
+// Every token that matches a row (the prefixes of the mnemonics), each with
+// the rows that it matches in table order: found by one hash lookup instead
+// of comparing the token with the rows of its first letter.
+struct candidate_index {
+  static constexpr int SLOTS = 1024;  // a power of two, well above the number of prefixes
+  uint64_t key[SLOTS];                // 0: unused
+  int16_t first[SLOTS];
+  int16_t count[SLOTS];
+  int16_t rows[INSTRUCTION_ROW_COUNT * LONGEST_MNEMONIC];  // every row under each of its prefixes
+  int32_t row_count;
+
+  static int slot_of(uint64_t k) { return static_cast<int>((k * 0x9E3779B97F4A7C15ULL) >> 54); }
+
+  candidate_index() : key(), first(), count(), rows(), row_count(0) {
+    for (int i = 0; i < INSTRUCTION_ROW_COUNT; i++) {
+      const char *mnemonic = instruction_table[i].mnemonic;
+      const int length = static_cast<int>(std::strlen(mnemonic));
+      for (int prefix = 1; prefix <= length && prefix <= LONGEST_MNEMONIC; prefix++) {
+        const uint64_t k = key_of(mnemonic, prefix);
+        int slot = slot_of(k);
+        while (key[slot] != 0 && key[slot] != k)
+          slot = (slot + 1) & (SLOTS - 1);
+        if (key[slot] == k)
+          continue;
+        key[slot] = k;
+        first[slot] = static_cast<int16_t>(row_count);
+        for (int j = 0; j < INSTRUCTION_ROW_COUNT; j++) {
+          const char *other = instruction_table[j].mnemonic;
+          if (other[0] == mnemonic[0] && static_cast<int>(std::strlen(other)) >= prefix &&
+              std::strncmp(other, mnemonic, prefix) == 0)
+            rows[row_count++] = static_cast<int16_t>(j);
+        }
+        count[slot] = static_cast<int16_t>(row_count - first[slot]);
+      }
+    }
+  }
+
+  // The rows the token matches: their first index in rows and their count.
+  void find(const char *text, int length, int *first_row, int *row_total) const {
+    *first_row = 0;
+    *row_total = 0;
+    if (length < 1 || length > LONGEST_MNEMONIC)
+      return;
+    const uint64_t k = key_of(text, length);
+    for (int slot = slot_of(k); key[slot] != 0; slot = (slot + 1) & (SLOTS - 1)) {
+      if (key[slot] == k) {
+        *first_row = first[slot];
+        *row_total = count[slot];
+        return;
+      }
+    }
+  }
+};
+const candidate_index candidates;
 
 // A speculative parse that did not fit leaves no calculations behind.
 void discard_stacks_from(int32_t count) {
@@ -409,14 +432,9 @@ int read_value_operand(int32_t *cursor, int32_t *value, int *kind, char *name_bu
 int encode_instruction() {
   int first = 0;
   int count = 0;
-  instruction_group(static_cast<unsigned char>(token_buffer[0]), &first, &count);
-  if (count == 0)
-    return NOT_RECOGNISED;
-  const token_key key = key_of_token();
-  for (int i = first; i < first + count; i++) {
-    const instruction_row &row = instruction_table[i];
-    if (!mnemonic_matches(key, i))
-      continue;
+  candidates.find(token_buffer, token_length, &first, &count);
+  for (int n = first; n < first + count; n++) {
+    const instruction_row &row = instruction_table[candidates.rows[n]];
     int32_t stacks_before = s_stack_calculations_count;
     // A value operand may read across a continued line ("\" before the
     // line break) and count that break: a row that does not fit takes the

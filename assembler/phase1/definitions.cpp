@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_set>
+#include <vector>
 
 #include "driver.h"
 #include "phase1.h"
@@ -16,6 +17,19 @@ namespace {
 
 // Mirrors export_list so that a repeated .EXPORT is one hash lookup.
 std::unordered_set<std::string> exported_names;
+
+// Records given back by delete_definition, with their name blocks: a macro
+// call binds its arguments and NARGS again and again, and each binding would
+// otherwise cost a record, a name copy and their release.
+struct spare_record {
+  definition *def;
+  size_t name_room;  // bytes of def->name
+};
+constexpr size_t MAX_SPARE_RECORDS = 64;
+// Name blocks are made at least this big (the allocator's smallest block
+// holds as much), so that a spare record fits most names.
+constexpr size_t MIN_NAME_ROOM = 24;
+std::vector<spare_record> spare_records;
 
 // The anonymous-label rules own these names.
 bool reserved_label(const char *name) {
@@ -61,6 +75,54 @@ void free_record(definition *def) {
   free(def);
 }
 
+// A record for name, its name copied, the rest as calloc leaves it; null when
+// out of memory.
+definition *new_record(const char *name) {
+  const size_t name_length = strlen(name);
+  if (!spare_records.empty() && spare_records.back().name_room > name_length) {
+    definition *def = spare_records.back().def;
+    spare_records.pop_back();
+    memcpy(def->name, name, name_length + 1);
+    return def;
+  }
+  definition *def = static_cast<definition *>(calloc(1, sizeof(definition)));
+  char *name_copy = static_cast<char *>(malloc(name_length < MIN_NAME_ROOM ? MIN_NAME_ROOM : name_length + 1));
+  if (def == nullptr || name_copy == nullptr) {
+    free(def);
+    free(name_copy);
+    return nullptr;
+  }
+  memcpy(name_copy, name, name_length + 1);
+  def->name = name_copy;
+  return def;
+}
+
+// free_record for a record that has left the map: kept for new_record while
+// there is room.
+void retire_record(definition *def) {
+  if (spare_records.size() >= MAX_SPARE_RECORDS) {
+    free_record(def);
+    return;
+  }
+  if (def->kind == DEFINITION_KIND_STRING)
+    string_definition_count--;
+  free(def->text);
+  const size_t name_length = strlen(def->name);
+  const size_t name_room = name_length < MIN_NAME_ROOM ? MIN_NAME_ROOM : name_length + 1;
+  char *name = def->name;
+  *def = definition{};
+  def->name = name;
+  spare_records.push_back(spare_record{def, name_room});
+}
+
+void free_spare_records() {
+  for (const spare_record &spare : spare_records) {
+    free(spare.def->name);
+    free(spare.def);
+  }
+  spare_records.clear();
+}
+
 }  // namespace
 
 char *duplicate_string(const char *text, int length) {
@@ -102,15 +164,20 @@ definition *find_definition(const char *name) {
   return static_cast<definition *>(value);
 }
 
-int add_a_new_definition(const char *name, const char *text, int kind, int text_length, double value) {
+namespace {
+
+// add_a_new_definition with the name's hash made by the caller; known_absent:
+// the caller has just found no record of that name, so the map is not asked
+// again.
+int add_hashed_definition(const char *name, uint32_t hash, bool known_absent, const char *text, int kind,
+                          int text_length, double value) {
   if (strcmp(name, ".") == 0 || strcmp(name, "_sizeof_.") == 0)
     return SUCCEEDED;
   if (is_reserved_label(name))
     return FAILED;
-  // One hash for the check and the insert.
-  const uint32_t hash = map_hash(name);
   void *existing = nullptr;
-  if (definitions_map != nullptr && map_find_hashed(definitions_map, name, hash, &existing) == 0 && existing != nullptr) {
+  if (!known_absent && definitions_map != nullptr && map_find_hashed(definitions_map, name, hash, &existing) == 0 &&
+      existing != nullptr) {
     if (defining_from_command_line)
       console_print(0, "ADD_A_NEW_DEFINITION: \"%s\" was defined for the second time.\n", name);
     else
@@ -120,12 +187,8 @@ int add_a_new_definition(const char *name, const char *text, int kind, int text_
   if (definitions_map == nullptr)
     definitions_map = map_create();
 
-  definition *def = static_cast<definition *>(calloc(1, sizeof(definition)));
-  size_t name_length = strlen(name);
-  char *name_copy = static_cast<char *>(malloc(name_length + 1));
-  if (def == nullptr || name_copy == nullptr || definitions_map == nullptr) {
-    free(def);
-    free(name_copy);
+  definition *def = definitions_map != nullptr ? new_record(name) : nullptr;
+  if (def == nullptr) {
     if (defining_from_command_line)
       console_print(0, "ADD_A_NEW_DEFINITION: Out of memory while trying to add a new definition (\"%s\").\n",
                     name);
@@ -134,26 +197,35 @@ int add_a_new_definition(const char *name, const char *text, int kind, int text_
                    name);
     return FAILED;
   }
-  memcpy(name_copy, name, name_length + 1);
-  def->name = name_copy;
   def->kind = DEFINITION_KIND_VALUE;
   if (!store_content(def, text, kind, text_length, value)) {
-    free_record(def);
+    retire_record(def);
     return FAILED;
   }
   int code = map_insert_hashed(definitions_map, def->name, hash, def);
   if (code != 0) {
     console_print(0, "ADD_A_NEW_DEFINITION: Hashmap error %d\n", code);
-    free_record(def);
+    retire_record(def);
     return FAILED;
   }
   return SUCCEEDED;
 }
 
+}  // namespace
+
+int add_a_new_definition(const char *name, const char *text, int kind, int text_length, double value) {
+  // One hash for the check and the insert.
+  return add_hashed_definition(name, map_hash(name), false, text, kind, text_length, value);
+}
+
 int redefine_definition(const char *name, const char *text, int kind, int text_length, double value) {
-  definition *def = find_definition(name);
+  const uint32_t hash = map_hash(name);
+  void *found = nullptr;
+  if (definitions_map != nullptr)
+    map_find_hashed(definitions_map, name, hash, &found);
+  definition *def = static_cast<definition *>(found);
   if (def == nullptr)
-    return add_a_new_definition(name, text, kind, text_length, value);
+    return add_hashed_definition(name, hash, true, text, kind, text_length, value);
   return store_content(def, text, kind, text_length, value) ? SUCCEEDED : FAILED;
 }
 
@@ -162,7 +234,7 @@ int delete_definition(const char *name) {
   if (def == nullptr)
     return 0;
   map_erase(definitions_map, name);
-  free_record(def);
+  retire_record(def);
   return 1;
 }
 
@@ -190,6 +262,7 @@ void free_definitions() {
     map_destroy(definitions_map);
     definitions_map = nullptr;
   }
+  free_spare_records();
   string_definition_count = 0;
   export_list.clear();
   exported_names.clear();

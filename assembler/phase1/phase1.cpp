@@ -16,27 +16,24 @@ int32_t errors_continued = 0;  // set by phase 1 under -c; read by phase 4
 namespace {
 
 // The token as read, for "Couldn't parse": handlers may overwrite token_buffer.
+// It is copied only before something may change token_buffer (a directive,
+// a label's colon, the split of an unrecognised token); until then
+// token_buffer itself holds the token as read (the encoder only reads it).
 char token_as_read[sizeof(token_buffer)];
+bool token_saved = false;
+
+void save_token() {
+  if (token_saved)
+    return;
+  std::memcpy(token_as_read, token_buffer, static_cast<size_t>(token_length) + 1);
+  token_saved = true;
+}
+
+const char *token_text_as_read() { return token_saved ? token_as_read : token_buffer; }
 // Where the current token starts in source_text. An assignment is read again
 // from there: the token itself may differ from the text (a string definition
 // or a macro argument replaced it), so its length cannot find the start.
 int32_t token_start = 0;
-
-// The first character that get_next_token takes, from where it began.
-int32_t skip_to_token(int32_t at) {
-  while (at < source_size) {
-    char c = source_text[at];
-    if (c == ' ' || c == '\t' || c == '\n')
-      at++;
-    else if (c == '\\' && at + 1 < source_size && source_text[at + 1] == '\n')
-      at += 2;
-    else
-      break;
-  }
-  while (at < source_size && source_text[at] == ',')
-    at++;
-  return at;
-}
 
 int32_t current_line() {
   int32_t file_id = 0;
@@ -106,6 +103,7 @@ int assign() {
 // A token that is no directive, no instruction and no label with a colon at
 // the start of a line: a macro call, an assignment or a label.
 int resolve_unrecognised() {
+  save_token();
   const int32_t length = token_length;
   char *cut = std::strpbrk(token_buffer, ":=");
 
@@ -150,12 +148,14 @@ int resolve_unrecognised() {
 
 int classify_token() {
   if (token_buffer[0] == '.') {
+    save_token();
     int result = dispatch_directive();
     if (result != NOT_A_DIRECTIVE)
       return result;
   }
   // "X: = 5" at the start of a line is an assignment, which the caller makes.
   if (token_length > 1 && token_buffer[token_length - 1] == ':' && at_line_start && !compare_next_symbol("=")) {
+    save_token();
     token_buffer[--token_length] = 0;
     at_line_start = 0;
     return define_label(token_buffer, true);
@@ -182,11 +182,13 @@ int phase_1() {
   }
 
   while (true) {
-    if (macro_depth > 0 && run_macro_replacements() == FAILED)
+    // Only inside a macro can the line have been replaced, and only here.
+    const bool in_macro = macro_depth > 0;
+    if (in_macro && run_macro_replacements() == FAILED)
       return FAILED;
-    token_start = skip_to_token(source_cursor);
     int result = get_next_token();
-    if (result != SUCCEEDED)
+    token_start = token_start_index;
+    if (result != SUCCEEDED && in_macro)
       restore_replaced_line();
     if (result == FAILED)
       return FAILED;
@@ -200,14 +202,16 @@ int phase_1() {
     if (token_length == 0 && source_cursor >= source_size)
       return FAILED;
     if (token_length == 1 && token_buffer[0] == '\\') {
-      restore_replaced_line();
+      if (in_macro)
+        restore_replaced_line();
       continue;
     }
 
-    std::memcpy(token_as_read, token_buffer, static_cast<size_t>(token_length) + 1);
+    token_saved = false;
     result = classify_token();
     allow_label_address_lookup = 1;
-    restore_replaced_line();
+    if (in_macro)
+      restore_replaced_line();
 
     switch (result) {
       case SUCCEEDED:
@@ -219,7 +223,7 @@ int phase_1() {
           return FAILED;
         break;
       case FAILED:
-        report_error(error_type::ERROR, "Couldn't parse \"%s\".\n", token_as_read);
+        report_error(error_type::ERROR, "Couldn't parse \"%s\".\n", token_text_as_read());
         return FAILED;
       default:
         console_print(1, "PHASE_1: Internal error, unknown return type %d.\n", result);

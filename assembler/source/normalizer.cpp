@@ -3,6 +3,8 @@
 // "(" for "[" and no blanks inside expressions after "(", "+", "-" and ",".
 // Every byte written stands for at least one byte read, so the output is
 // never longer than the input.
+#include <cstring>
+
 #include "driver.h"
 #include "source.h"
 
@@ -23,12 +25,25 @@ struct plain_table {
 };
 constexpr plain_table plain_characters;
 
+bool is_plain(char c) { return plain_characters.plain[static_cast<unsigned char>(c)]; }
+
+// A run of plain characters or of blanks cannot go past a character that is
+// neither; before the last such character of the input the run loops need
+// no test of the input's end.
+const char *last_run_stop(const char *raw_start, const char *raw_end) {
+  for (const char *at = raw_end; at > raw_start; at--)
+    if (!is_plain(at[-1]) && !is_blank(at[-1]))
+      return at - 1;
+  return raw_start;
+}
+
 }  // namespace
 
 int normalize_source(const char *raw_start, const char *raw_end, char *destination, int32_t *length,
                      const char *file_name) {
   const char *in = raw_start;
   char *out = destination;
+  const char *run_stop = last_run_stop(raw_start, raw_end);
   // false at the start of a line and right after ":", true once anything
   // else, a blank included, has been written since
   bool has_content = false;
@@ -61,8 +76,18 @@ int normalize_source(const char *raw_start, const char *raw_end, char *destinati
 
     case ' ':
     case '\t': {
-      while (in < raw_end && is_blank(*in))
-        in++;
+      if (in < run_stop) {
+        // indentation is mostly eight spaces at once
+        static constexpr uint64_t EIGHT_SPACES = 0x2020202020202020ULL;
+        uint64_t eight = 0;
+        if (raw_end - in >= 8 && (std::memcpy(&eight, in, sizeof(eight)), eight == EIGHT_SPACES))
+          in += 8;
+        while (is_blank(*in))
+          in++;
+      } else {
+        while (in < raw_end && is_blank(*in))
+          in++;
+      }
       char next = in < raw_end ? *in : '\0';
       if (!has_content && (next == '+' || next == '-')) {
         // an indented anonymous label starts at the line's first column
@@ -199,8 +224,13 @@ int normalize_source(const char *raw_start, const char *raw_end, char *destinati
       if (word_count_state == 0 || word_count_state == 2)
         word_count_state++;
       // The rest of the word changes no state.
-      while (in < raw_end && plain_characters.plain[static_cast<unsigned char>(*in)])
-        *out++ = *in++;
+      if (in < run_stop) {
+        while (is_plain(*in))
+          *out++ = *in++;
+      } else {
+        while (in < raw_end && is_plain(*in))
+          *out++ = *in++;
+      }
       break;
     }
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "driver.h"
 #include "driver_capture.h"
@@ -179,6 +180,62 @@ TEST_F(DefinitionsTable, ManyDefinitionsSurviveGrowthAndAreFreed) {
   free_definitions();
   EXPECT_EQ(definitions_map, nullptr);
   EXPECT_EQ(find_definition("name1"), nullptr);
+}
+
+// Deleted records are used again: a new definition must come out whole
+// whichever record it gets (a shorter or a much longer name than before, a
+// text where there was none and the other way round).
+TEST_F(DefinitionsTable, DefinitionsAfterDeletionsKeepOnlyTheirOwnContent) {
+  const std::string long_name(300, 'n');
+  struct entry {
+    std::string name;
+    int kind;
+    const char *text;
+    double value;
+  };
+  const std::vector<entry> first = {
+      {"a", DEFINITION_KIND_STRING, "first text", 0},
+      {long_name, DEFINITION_KIND_LABEL, "first_label", 0},
+      {"NARGS", DEFINITION_KIND_VALUE, nullptr, 3},
+      {"value", DEFINITION_KIND_STACK, nullptr, 12},
+  };
+  const std::vector<entry> second = {
+      {long_name + "x", DEFINITION_KIND_VALUE, nullptr, 7},
+      {"b", DEFINITION_KIND_STACK, nullptr, 9},
+      {"twenty_three_letters_xy", DEFINITION_KIND_STRING, "s", 0},
+      {"nargs", DEFINITION_KIND_LABEL, "target", 0},
+      {"c", DEFINITION_KIND_VALUE, nullptr, 1},
+  };
+  auto add = [](const entry &e) {
+    const int length = e.text != nullptr ? static_cast<int>(std::string(e.text).size()) : 0;
+    return add_a_new_definition(e.name.c_str(), e.text, e.kind, length, e.value);
+  };
+  for (const entry &e : first)
+    ASSERT_EQ(add(e), SUCCEEDED) << e.name;
+  for (const entry &e : first)
+    ASSERT_EQ(delete_definition(e.name.c_str()), 1) << e.name;
+  EXPECT_EQ(string_definition_count, 0);
+  for (const entry &e : second)
+    ASSERT_EQ(add(e), SUCCEEDED) << e.name;
+
+  EXPECT_EQ(definitions_map->count, static_cast<int32_t>(second.size()));
+  EXPECT_EQ(string_definition_count, 1);
+  for (const entry &e : first)
+    EXPECT_EQ(find_definition(e.name.c_str()), nullptr) << e.name;
+  for (const entry &e : second) {
+    const definition *def = find_definition(e.name.c_str());
+    ASSERT_NE(def, nullptr) << e.name;
+    EXPECT_EQ(std::string(def->name), e.name);
+    EXPECT_EQ(def->kind, e.kind) << e.name;
+    if (e.text != nullptr) {
+      EXPECT_EQ(text_of(def), e.text) << e.name;
+      EXPECT_EQ(def->value, 0) << e.name;
+    } else {
+      EXPECT_EQ(def->text, nullptr) << e.name;
+      EXPECT_EQ(def->text_length, 0) << e.name;
+      EXPECT_EQ(def->value, e.value) << e.name;
+    }
+  }
 }
 
 TEST(ReservedDefinitionNames, MatchIgnoringCase) {
