@@ -184,7 +184,7 @@ void count_bits(collector_state *st, int32_t width) {
 // counts its space and every byte is counted once.
 void struct_position(collector_state *st, const stream_record &r) {
   const int32_t offset = r.numbers[0];
-  if (r.numbers[1] == -1) {
+  if (r.numbers[1] == STRUCT_INSTANCE_START) {
     st->instance_start = st->address;
     return;
   }
@@ -201,65 +201,65 @@ void macro_start(collector_state *st, const stream_record &r) {
 
 int handle_command(collector_state *st, const stream_record &r) {
   switch (r.letter) {
-    case 'f':
+    case stream_op::FILE_ID:
       st->file_id = r.numbers[0];
       add_file_item(st);
       return SUCCEEDED;
-    case 'k':
+    case stream_op::LINE:
       st->line = r.numbers[0];
       add_line_item(st);
       return SUCCEEDED;
-    case 'i':
+    case stream_op::MACRO_START:
       macro_start(st, r);
       return SUCCEEDED;
-    case 'I':
+    case stream_op::MACRO_END:
       if (st->macro_level > 0)
         st->macro_level--;
       return SUCCEEDED;
-    case 'j':
+    case stream_op::REPETITION_START:
       st->repetition_level++;
       st->outer_line += 2;
       return SUCCEEDED;
-    case 'J':
+    case stream_op::REPETITION_END:
       if (st->repetition_level > 0)
         st->repetition_level--;
       return SUCCEEDED;
-    case 'S':
-    case 'A':
+    case stream_op::SECTION:
+    case stream_op::SECTION_AT:
       return open_section(st, r);
-    case 's':
+    case stream_op::SECTION_END:
       return close_section(st);
-    case 'O':
+    case stream_op::ORIGIN:
       st->address = r.numbers[0];
       return SUCCEEDED;
-    case 'B':
+    case stream_op::BANK_SLOT:
       st->bank = r.numbers[0];
       st->slot = r.numbers[1];
       return SUCCEEDED;
-    case 'b':
+    case stream_op::BASE:
       st->base = r.numbers[0];
       return SUCCEEDED;
-    case 'e':
+    case stream_op::STRUCT_POSITION:
       struct_position(st, r);
       return SUCCEEDED;
-    case '+':
-      if (r.numbers[0] == 999)
+    case stream_op::BITS:
+      if (r.numbers[0] == BITS_FINISH)
         st->bits_pending = 0;
       else
         count_bits(st, r.numbers[0]);
       return SUCCEEDED;
-    case 't':
-    case '.':
-    case 'E':
-    case 'G':
-    case 'P':
-    case 'Z':
-    case 'p':
-    case 'L':
-    case 'Y':
-    case 'g':
-    case 'v':
-    case '~':
+    case stream_op::NAMESPACE:
+    case stream_op::SWAP_NEXT:
+    case stream_op::FILE_END:
+    case stream_op::BLOCK_END:
+    case stream_op::SAVE_ADDRESS:
+    case stream_op::BREAKPOINT:
+    case stream_op::RESTORE_ADDRESS:
+    case stream_op::LABEL:
+    case stream_op::SYMBOL:
+    case stream_op::BLOCK:
+    case stream_op::SPECIAL_VALUE:
+    case stream_op::ASSERT:
       return SUCCEEDED;
     default:
       break;
@@ -269,7 +269,8 @@ int handle_command(collector_state *st, const stream_record &r) {
     advance(st, size);
     return SUCCEEDED;
   }
-  console_print(0, "%s: LISTFILE_COLLECT: Unknown internal symbol \"%c\".\n", file_name(*st), r.letter);
+  console_print(0, "%s: LISTFILE_COLLECT: Unknown internal symbol \"%c\".\n", file_name(*st),
+                static_cast<char>(r.letter));
   return FAILED;
 }
 
@@ -289,13 +290,13 @@ int listfile_collect() {
     if (result == STREAM_END)
       break;
     if (result == STREAM_UNKNOWN_COMMAND) {
-      console_print(0, "%s: LISTFILE_COLLECT: Unknown internal symbol \"%c\".\n", file_name(st), record.letter);
+      console_print(0, "%s: LISTFILE_COLLECT: Unknown internal symbol \"%c\".\n", file_name(st),
+                    static_cast<char>(record.letter));
       return FAILED;
     }
     if (result == STREAM_UNKNOWN_BITS_KIND) {
-      console_print(0,
-                    "%s: LISTFILE_COLLECT: Unknown internal .BITS data type \"%c\". Please submit a bug report!\n",
-                    file_name(st), record.bits_kind);
+      console_print(0, "%s: LISTFILE_COLLECT: Unknown internal .BITS data type \"%c\". Please submit a bug report!\n",
+                    file_name(st), static_cast<char>(record.bits_kind));
       return FAILED;
     }
     if (result == FAILED) {

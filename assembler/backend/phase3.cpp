@@ -52,7 +52,8 @@ const char *file_name(const phase3_state &st) { return get_file_name(st.file_id)
 
 bool is_positional(const stream_record &r) {
   int32_t size = 0;
-  return stream_data_size(r, &size) || r.letter == '+' || r.letter == 'e' || r.letter == 'o';
+  return stream_data_size(r, &size) || r.letter == stream_op::BITS || r.letter == stream_op::STRUCT_POSITION ||
+         r.letter == stream_op::SKIP;
 }
 
 hash_map *ensure_map(hash_map **map) {
@@ -191,7 +192,7 @@ int open_section(phase3_state *st, const stream_record &r) {
     return FAILED;
   }
   st->section_seen = 1;
-  if (r.letter == 'A' && s->start_address == -1)
+  if (r.letter == stream_op::SECTION_AT && s->start_address == -1)
     s->start_address = r.numbers[1];
   s->return_address = st->address;
   if (s->kind == SECTION_FREE || s->kind == SECTION_RAM_FREE || s->kind == SECTION_SEMISUPERFREE) {
@@ -273,7 +274,7 @@ void count_bits(phase3_state *st, int32_t width) {
 int struct_position(phase3_state *st, const stream_record &r) {
   int32_t offset = r.numbers[0];
   int32_t marker = r.numbers[1];
-  if (marker == -1) {
+  if (marker == STRUCT_INSTANCE_START) {
     st->instance_start = st->address;
     st->field_open = 0;
     return SUCCEEDED;
@@ -303,7 +304,7 @@ int macro_boundary(phase3_state *st, const stream_record &r) {
   }
   if (!macro->isolate_local && !macro->isolate_unnamed)
     return SUCCEEDED;
-  if (r.letter == 'I') {
+  if (r.letter == stream_op::MACRO_END) {
     pop_label_context();
     return SUCCEEDED;
   }
@@ -317,9 +318,9 @@ int macro_boundary(phase3_state *st, const stream_record &r) {
 
 int handle_command(phase3_state *st, const stream_record &r) {
   switch (r.letter) {
-    case 'f':
-    case 'k':
-      if (r.letter == 'f')
+    case stream_op::FILE_ID:
+    case stream_op::LINE:
+      if (r.letter == stream_op::FILE_ID)
         st->file_id = r.numbers[0];
       else
         st->line = r.numbers[0];
@@ -328,54 +329,54 @@ int handle_command(phase3_state *st, const stream_record &r) {
       else
         global_list_items++;
       return SUCCEEDED;
-    case 't':
-      st->name_space = r.numbers[0] == 0 ? "" : r.name;
+    case stream_op::NAMESPACE:
+      st->name_space = r.numbers[0] == NAMESPACE_NONE ? "" : r.name;
       return SUCCEEDED;
-    case 'B':
+    case stream_op::BANK_SLOT:
       st->bank = r.numbers[0];
       st->slot = r.numbers[1];
       return SUCCEEDED;
-    case 'O':
+    case stream_op::ORIGIN:
       st->address = r.numbers[0];
       st->origin_seen = 1;
       return SUCCEEDED;
-    case 'b':
+    case stream_op::BASE:
       st->base = r.numbers[0];
       return SUCCEEDED;
-    case 'P':
+    case stream_op::SAVE_ADDRESS:
       st->saved_address = st->address;
       return SUCCEEDED;
-    case 'p':
+    case stream_op::RESTORE_ADDRESS:
       st->address = st->saved_address;
       return SUCCEEDED;
-    case '+':
-      if (r.numbers[0] == 999)
+    case stream_op::BITS:
+      if (r.numbers[0] == BITS_FINISH)
         st->bits_pending = 0;
       else
         count_bits(st, r.numbers[0]);
       return SUCCEEDED;
-    case 'S':
-    case 'A':
+    case stream_op::SECTION:
+    case stream_op::SECTION_AT:
       return open_section(st, r);
-    case 's':
+    case stream_op::SECTION_END:
       close_section(st);
       return SUCCEEDED;
-    case 'L':
+    case stream_op::LABEL:
       return define_label(st, r, LABEL_KIND_LABEL);
-    case 'Y':
+    case stream_op::SYMBOL:
       return define_label(st, r, LABEL_KIND_SYMBOL);
-    case 'Z':
+    case stream_op::BREAKPOINT:
       return define_label(st, r, LABEL_KIND_BREAKPOINT);
-    case 'i':
-    case 'I':
+    case stream_op::MACRO_START:
+    case stream_op::MACRO_END:
       return macro_boundary(st, r);
-    case 'g': {
+    case stream_op::BLOCK: {
       const block_record *block = find_block_by_id(r.numbers[0]);
       const std::string name = block != nullptr ? block->name : std::string();
       st->blocks.push_back(block_entry{name, st->file_id, st->line, st->address});
       return SUCCEEDED;
     }
-    case 'G':
+    case stream_op::BLOCK_END:
       if (!st->blocks.empty()) {
         const block_entry &block = st->blocks.back();
         if (!quiet)
@@ -384,16 +385,16 @@ int handle_command(phase3_state *st, const stream_record &r) {
         st->blocks.pop_back();
       }
       return SUCCEEDED;
-    case 'e':
+    case stream_op::STRUCT_POSITION:
       return struct_position(st, r);
-    case 'o':  // a skip; a negative count moves back
+    case stream_op::SKIP:  // a skip; a negative count moves back
       st->address += r.numbers[0];
       return SUCCEEDED;
-    case '.':
-    case 'E':
-    case 'J':
-    case 'j':
-    case 'v':
+    case stream_op::SWAP_NEXT:
+    case stream_op::FILE_END:
+    case stream_op::REPETITION_END:
+    case stream_op::REPETITION_START:
+    case stream_op::SPECIAL_VALUE:
       return SUCCEEDED;
     default:
       break;
@@ -404,7 +405,7 @@ int handle_command(phase3_state *st, const stream_record &r) {
     return SUCCEEDED;
   }
   console_print(0, "%s:%d: INTERNAL_PHASE_1: Unknown internal symbol \"%c\"! Please submit a bug report!\n",
-                file_name(*st), st->line, r.letter);
+                file_name(*st), st->line, static_cast<char>(r.letter));
   return FAILED;
 }
 
@@ -415,16 +416,16 @@ int check_start(const phase3_state &st, const stream_record &r) {
     if (st.section_seen)
       return SUCCEEDED;
     switch (r.letter) {
-      case 'E':
-      case 'J':
-      case 'j':
-      case 'i':
-      case 'I':
-      case 'f':
-      case 'k':
-      case 't':
-      case 'S':
-      case 'A':
+      case stream_op::FILE_END:
+      case stream_op::REPETITION_END:
+      case stream_op::REPETITION_START:
+      case stream_op::MACRO_START:
+      case stream_op::MACRO_END:
+      case stream_op::FILE_ID:
+      case stream_op::LINE:
+      case stream_op::NAMESPACE:
+      case stream_op::SECTION:
+      case stream_op::SECTION_AT:
         return SUCCEEDED;
       default:
         console_print(
@@ -433,7 +434,7 @@ int check_start(const phase3_state &st, const stream_record &r) {
         return FAILED;
     }
   }
-  if (st.origin_seen || st.section != nullptr || !is_positional(r) || r.letter == 'v')
+  if (st.origin_seen || st.section != nullptr || !is_positional(r) || r.letter == stream_op::SPECIAL_VALUE)
     return SUCCEEDED;
   console_print(0, "%s:%d: INTERNAL_PHASE_1: .ORG needs to be set before any code/data can be accepted.\n",
                 file_name(st), st.line);
@@ -458,15 +459,13 @@ int internal_phase_1() {
     if (result == STREAM_END)
       break;
     if (result == STREAM_UNKNOWN_COMMAND) {
-      console_print(0,
-                    "%s:%d: INTERNAL_PHASE_1: Unknown internal symbol \"%c\"! Please submit a bug report!\n",
-                    file_name(st), st.line, record.letter);
+      console_print(0, "%s:%d: INTERNAL_PHASE_1: Unknown internal symbol \"%c\"! Please submit a bug report!\n",
+                    file_name(st), st.line, static_cast<char>(record.letter));
       return FAILED;
     }
     if (result == STREAM_UNKNOWN_BITS_KIND) {
-      console_print(
-          0, "%s:%d: INTERNAL_PHASE_1: Unknown internal .BITS data type '%c'. Please submit a bug report!\n",
-          file_name(st), st.line, record.bits_kind);
+      console_print(0, "%s:%d: INTERNAL_PHASE_1: Unknown internal .BITS data type '%c'. Please submit a bug report!\n",
+                    file_name(st), st.line, static_cast<char>(record.bits_kind));
       return FAILED;
     }
     if (result == FAILED) {

@@ -21,28 +21,75 @@ enum field_layout : uint8_t {
 };
 
 struct command_row {
-  char letter;
+  stream_op letter;
   field_layout layout;
 };
 
 // Every command letter of the stream format with the fields it carries.
 constexpr command_row command_rows[] = {
-    {'E', LAYOUT_NONE},      {'f', LAYOUT_INT},      {'k', LAYOUT_INT},       {'t', LAYOUT_NAMESPACE},
-    {'B', LAYOUT_INT2},      {'O', LAYOUT_INT},      {'b', LAYOUT_INT},       {'S', LAYOUT_INT},
-    {'A', LAYOUT_INT2},      {'s', LAYOUT_NONE},     {'L', LAYOUT_NAME},      {'Y', LAYOUT_NAME},
-    {'Z', LAYOUT_NONE},      {'d', LAYOUT_INT},      {'y', LAYOUT_INT},       {'z', LAYOUT_INT},
-    {'u', LAYOUT_INT},       {'x', LAYOUT_INT2},     {'o', LAYOUT_INT2},      {'X', LAYOUT_INT2},
-    {'h', LAYOUT_INT2},      {'w', LAYOUT_INT2},     {'D', LAYOUT_INT4},      {'c', LAYOUT_INT},
-    {'C', LAYOUT_INT},       {'T', LAYOUT_INT},      {'U', LAYOUT_INT},       {'{', LAYOUT_INT},
-    {')', LAYOUT_INT2},      {'~', LAYOUT_INT},      {'!', LAYOUT_INT},       {'-', LAYOUT_INT},
-    {'N', LAYOUT_INT2},      {'H', LAYOUT_INT2},     {'a', LAYOUT_INT},       {'R', LAYOUT_NAME},
-    {'Q', LAYOUT_NAME},      {'r', LAYOUT_NAME},     {'q', LAYOUT_NAME},      {'V', LAYOUT_NAME},
-    {'F', LAYOUT_NAME},      {'(', LAYOUT_INT_NAME}, {'*', LAYOUT_NAME},      {'?', LAYOUT_NAME},
-    {'M', LAYOUT_NAME},      {'n', LAYOUT_INT_NAME}, {'K', LAYOUT_INT_NAME},  {'W', LAYOUT_INT_NAME},
-    {'l', LAYOUT_NAME},      {'m', LAYOUT_INT_NAME}, {'@', LAYOUT_INT_NAME},  {'+', LAYOUT_BITS},
-    {'.', LAYOUT_NONE},      {'v', LAYOUT_INT},      {'P', LAYOUT_NONE},      {'p', LAYOUT_NONE},
-    {'g', LAYOUT_INT},       {'G', LAYOUT_NONE},     {'e', LAYOUT_INT2},      {'i', LAYOUT_INT_NAME},
-    {'I', LAYOUT_INT_NAME},  {'j', LAYOUT_NONE},     {'J', LAYOUT_NONE},
+    {stream_op::FILE_END, LAYOUT_NONE},
+    {stream_op::FILE_ID, LAYOUT_INT},
+    {stream_op::LINE, LAYOUT_INT},
+    {stream_op::NAMESPACE, LAYOUT_NAMESPACE},
+    {stream_op::BANK_SLOT, LAYOUT_INT2},
+    {stream_op::ORIGIN, LAYOUT_INT},
+    {stream_op::BASE, LAYOUT_INT},
+    {stream_op::SECTION, LAYOUT_INT},
+    {stream_op::SECTION_AT, LAYOUT_INT2},
+    {stream_op::SECTION_END, LAYOUT_NONE},
+    {stream_op::LABEL, LAYOUT_NAME},
+    {stream_op::SYMBOL, LAYOUT_NAME},
+    {stream_op::BREAKPOINT, LAYOUT_NONE},
+    {stream_op::BYTE, LAYOUT_INT},
+    {stream_op::WORD, LAYOUT_INT},
+    {stream_op::VALUE_24, LAYOUT_INT},
+    {stream_op::VALUE_32, LAYOUT_INT},
+    {stream_op::FILL_8, LAYOUT_INT2},
+    {stream_op::SKIP, LAYOUT_INT2},
+    {stream_op::FILL_16, LAYOUT_INT2},
+    {stream_op::FILL_24, LAYOUT_INT2},
+    {stream_op::FILL_32, LAYOUT_INT2},
+    {stream_op::INCBIN, LAYOUT_INT4},
+    {stream_op::CALC_8, LAYOUT_INT},
+    {stream_op::CALC_16, LAYOUT_INT},
+    {stream_op::CALC_24, LAYOUT_INT},
+    {stream_op::CALC_32, LAYOUT_INT},
+    {stream_op::CALC_CP1610_ADDRESS, LAYOUT_INT},
+    {stream_op::CALC_CP1610_BRANCH, LAYOUT_INT2},
+    {stream_op::ASSERT, LAYOUT_INT},
+    {stream_op::CALC_16_SECOND, LAYOUT_INT},
+    {stream_op::CALC_8_EVEN, LAYOUT_INT},
+    {stream_op::CALC_13, LAYOUT_INT2},
+    {stream_op::CALC_10, LAYOUT_INT2},
+    {stream_op::CALC_7, LAYOUT_INT},
+    {stream_op::REF_8, LAYOUT_NAME},
+    {stream_op::REF_8_SECOND, LAYOUT_NAME},
+    {stream_op::REF_16, LAYOUT_NAME},
+    {stream_op::REF_24, LAYOUT_NAME},
+    {stream_op::REF_32, LAYOUT_NAME},
+    {stream_op::REF_CP1610_ADDRESS, LAYOUT_NAME},
+    {stream_op::REF_CP1610_BRANCH, LAYOUT_INT_NAME},
+    {stream_op::REF_8_EVEN, LAYOUT_NAME},
+    {stream_op::REF_16_SECOND, LAYOUT_NAME},
+    {stream_op::REF_16_THIRD, LAYOUT_NAME},
+    {stream_op::REF_13, LAYOUT_INT_NAME},
+    {stream_op::REF_10, LAYOUT_INT_NAME},
+    {stream_op::REF_NBIT, LAYOUT_INT_NAME},
+    {stream_op::REF_8_BRANCH, LAYOUT_NAME},
+    {stream_op::REF_12_BRANCH, LAYOUT_INT_NAME},
+    {stream_op::REF_PC_RELATIVE, LAYOUT_INT_NAME},
+    {stream_op::BITS, LAYOUT_BITS},
+    {stream_op::SWAP_NEXT, LAYOUT_NONE},
+    {stream_op::SPECIAL_VALUE, LAYOUT_INT},
+    {stream_op::SAVE_ADDRESS, LAYOUT_NONE},
+    {stream_op::RESTORE_ADDRESS, LAYOUT_NONE},
+    {stream_op::BLOCK, LAYOUT_INT},
+    {stream_op::BLOCK_END, LAYOUT_NONE},
+    {stream_op::STRUCT_POSITION, LAYOUT_INT2},
+    {stream_op::MACRO_START, LAYOUT_INT_NAME},
+    {stream_op::MACRO_END, LAYOUT_INT_NAME},
+    {stream_op::REPETITION_START, LAYOUT_NONE},
+    {stream_op::REPETITION_END, LAYOUT_NONE},
 };
 
 struct layout_index {
@@ -144,20 +191,20 @@ struct scanner {
 int read_bits_field(scanner *in, stream_record *record) {
   if (!in->read_ints(record, 1))
     return FAILED;
-  if (record->numbers[0] == 999)
+  if (record->numbers[0] == BITS_FINISH)
     return SUCCEEDED;
   in->skip_space();
   if (in->at >= in->size)
     return FAILED;
-  record->bits_kind = in->text[in->at++];
+  record->bits_kind = static_cast<bits_op>(in->text[in->at++]);
   switch (record->bits_kind) {
-    case 'a':
-    case 'c':
+    case bits_op::VALUE:
+    case bits_op::STACK:
       if (!in->read_int(&record->numbers[1]))
         return FAILED;
       record->number_count = 2;
       return SUCCEEDED;
-    case 'b':
+    case bits_op::LABEL:
       return in->read_name(record) ? SUCCEEDED : FAILED;
     default:
       return STREAM_UNKNOWN_BITS_KIND;
@@ -181,7 +228,7 @@ int read_fields(scanner *in, field_layout layout, stream_record *record) {
     case LAYOUT_NAMESPACE:
       if (!in->read_ints(record, 1))
         return FAILED;
-      if (record->numbers[0] == 0)
+      if (record->numbers[0] == NAMESPACE_NONE)
         return SUCCEEDED;
       return in->read_name(record) ? SUCCEEDED : FAILED;
     case LAYOUT_BITS:
@@ -210,8 +257,8 @@ int stream_read_command(stream_cursor *cursor, stream_record *record) {
   size_t at = cursor->position;
   while (is_space(text[at]))
     at++;
-  record->letter = 0;
-  record->bits_kind = 0;
+  record->letter = stream_op{};
+  record->bits_kind = bits_op::NONE;
   record->number_count = 0;
   record->name_length = 0;
   record->name[0] = 0;
@@ -220,7 +267,7 @@ int stream_read_command(stream_cursor *cursor, stream_record *record) {
     return STREAM_END;
   }
   const char letter = text[at++];
-  record->letter = letter;
+  record->letter = static_cast<stream_op>(letter);
   // Most commands are a letter and one unsigned number ("k12 ", "y697 "):
   // read those without the general field machinery. Nine digits or more
   // take the general path, which checks the range.
@@ -248,62 +295,62 @@ int stream_read_command(stream_cursor *cursor, stream_record *record) {
 bool stream_data_size(const stream_record &r, int32_t *size) {
   *size = 0;
   switch (r.letter) {
-    case 'd':
-    case 'c':
-    case 'R':
-    case 'Q':
-    case '-':
-    case 'a':
-    case '*':
-    case 'W':
-    case 'l':
-    case '@':
+    case stream_op::BYTE:
+    case stream_op::CALC_8:
+    case stream_op::REF_8:
+    case stream_op::REF_8_SECOND:
+    case stream_op::CALC_8_EVEN:
+    case stream_op::CALC_7:
+    case stream_op::REF_8_EVEN:
+    case stream_op::REF_NBIT:
+    case stream_op::REF_8_BRANCH:
+    case stream_op::REF_PC_RELATIVE:
       *size = 1;
       return true;
-    case 'y':
-    case 'C':
-    case '{':
-    case 'r':
-    case 'F':
-    case '!':
-    case 'N':
-    case 'H':
-    case '?':
-    case 'M':
-    case 'n':
-    case 'K':
-    case 'm':
+    case stream_op::WORD:
+    case stream_op::CALC_16:
+    case stream_op::CALC_CP1610_ADDRESS:
+    case stream_op::REF_16:
+    case stream_op::REF_CP1610_ADDRESS:
+    case stream_op::CALC_16_SECOND:
+    case stream_op::CALC_13:
+    case stream_op::CALC_10:
+    case stream_op::REF_16_SECOND:
+    case stream_op::REF_16_THIRD:
+    case stream_op::REF_13:
+    case stream_op::REF_10:
+    case stream_op::REF_12_BRANCH:
       *size = 2;
       return true;
-    case 'z':
-    case 'T':
-    case 'q':
+    case stream_op::VALUE_24:
+    case stream_op::CALC_24:
+    case stream_op::REF_24:
       *size = 3;
       return true;
-    case 'u':
-    case 'U':
-    case 'V':
-    case ')':
-    case '(':
+    case stream_op::VALUE_32:
+    case stream_op::CALC_32:
+    case stream_op::REF_32:
+    case stream_op::CALC_CP1610_BRANCH:
+    case stream_op::REF_CP1610_BRANCH:
       *size = 4;
       return true;
-    case 'x':
-    case 'o':
+    case stream_op::FILL_8:
+    case stream_op::SKIP:
       *size = r.numbers[0];
       return true;
-    case 'X':
+    case stream_op::FILL_16:
       *size = 2 * r.numbers[0];
       return true;
-    case 'h':
+    case stream_op::FILL_24:
       *size = 3 * r.numbers[0];
       return true;
-    case 'w':
+    case stream_op::FILL_32:
       *size = 4 * r.numbers[0];
       return true;
-    case 'D':
+    case stream_op::INCBIN:
       *size = r.numbers[3];
       return true;
-    case '~':
+    case stream_op::ASSERT:
       *size = 0;
       return true;
     default:

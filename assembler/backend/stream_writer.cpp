@@ -103,7 +103,7 @@ void stream_line_mark(int32_t line) {
       mark.size++;
     }
   } else {
-    mark.text[0] = 'k';
+    mark.text[0] = static_cast<char>(stream_op::LINE);
     char *end = put_int(mark.text + 1, line);
     *end++ = ' ';
     mark.size = static_cast<size_t>(end - mark.text);
@@ -117,39 +117,30 @@ void release_data_stream() {
   last_line_mark = line_mark();
 }
 
-void stream_put(const char *text) { data_stream.append(text); }
-
-void stream_put_char(char c) { data_stream.push_back(c); }
-
-void stream_put_int(int32_t value) {
-  char buffer[12];
-  append(buffer, put_int(buffer, value));
-}
-
-void stream_command(char letter, int32_t value) {
+void stream_command(stream_op op, int32_t value) {
   char buffer[COMMAND_ROOM];
   char *out = buffer;
-  *out++ = letter;
+  *out++ = static_cast<char>(op);
   out = put_int(out, value);
   *out++ = ' ';
   append(buffer, out);
 }
 
-void stream_command_text(char letter, const char *text) {
+void stream_command_text(stream_op op, const char *text) {
   char buffer[TEXT_ROOM];
-  buffer[0] = letter;
+  buffer[0] = static_cast<char>(op);
   append_with_text(buffer, buffer + 1, text);
 }
 
-void stream_command_bare(char letter) {
-  const char buffer[2] = {letter, ' '};
+void stream_command_bare(stream_op op) {
+  const char buffer[2] = {static_cast<char>(op), ' '};
   data_stream.append(buffer, 2);
 }
 
-void stream_command2(char letter, int32_t first, int32_t second) {
+void stream_command2(stream_op op, int32_t first, int32_t second) {
   char buffer[COMMAND_ROOM];
   char *out = buffer;
-  *out++ = letter;
+  *out++ = static_cast<char>(op);
   out = put_int(out, first);
   *out++ = ' ';
   out = put_int(out, second);
@@ -157,22 +148,22 @@ void stream_command2(char letter, int32_t first, int32_t second) {
   append(buffer, out);
 }
 
-void stream_command_pair(char first_letter, int32_t first, char second_letter, int32_t second) {
+void stream_command_pair(stream_op first_op, int32_t first, stream_op second_op, int32_t second) {
   char buffer[COMMAND_ROOM];
   char *out = buffer;
-  *out++ = first_letter;
+  *out++ = static_cast<char>(first_op);
   out = put_int(out, first);
   *out++ = ' ';
-  *out++ = second_letter;
+  *out++ = static_cast<char>(second_op);
   out = put_int(out, second);
   *out++ = ' ';
   append(buffer, out);
 }
 
-void stream_command4(char letter, int32_t first, int32_t second, int32_t third, int32_t fourth) {
+void stream_command4(stream_op op, int32_t first, int32_t second, int32_t third, int32_t fourth) {
   char buffer[COMMAND_ROOM];
   char *out = buffer;
-  *out++ = letter;
+  *out++ = static_cast<char>(op);
   for (int32_t value : {first, second, third, fourth}) {
     out = put_int(out, value);
     *out++ = ' ';
@@ -180,18 +171,40 @@ void stream_command4(char letter, int32_t first, int32_t second, int32_t third, 
   append(buffer, out);
 }
 
-void stream_command_int_text(char letter, int32_t value, const char *text) {
+void stream_command_int_text(stream_op op, int32_t value, const char *text) {
   char buffer[TEXT_ROOM];
   char *out = buffer;
-  *out++ = letter;
+  *out++ = static_cast<char>(op);
   out = put_int(out, value);
   *out++ = ' ';
   append_with_text(buffer, out, text);
 }
 
-void stream_command_text_pair(char letter, const char *prefix, const char *name) {
-  data_stream.push_back(letter);
+void stream_command_text_pair(stream_op op, const char *prefix, const char *name) {
+  data_stream.push_back(static_cast<char>(op));
   data_stream.append(prefix);
   data_stream.append(name);
   data_stream.push_back(' ');
+}
+
+void stream_bits(int32_t width, bits_op kind, int32_t value) {
+  char buffer[COMMAND_ROOM];
+  char *out = buffer;
+  *out++ = static_cast<char>(stream_op::BITS);
+  out = put_int(out, width);
+  *out++ = ' ';
+  *out++ = static_cast<char>(kind);
+  out = put_int(out, value);
+  *out++ = ' ';
+  append(buffer, out);
+}
+
+void stream_bits_label(int32_t width, const char *name) {
+  char buffer[TEXT_ROOM];
+  char *out = buffer;
+  *out++ = static_cast<char>(stream_op::BITS);
+  out = put_int(out, width);
+  *out++ = ' ';
+  *out++ = static_cast<char>(bits_op::LABEL);
+  append_with_text(buffer, out, name);
 }

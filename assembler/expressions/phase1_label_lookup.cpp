@@ -146,7 +146,7 @@ int record_label(const char *read_name) {
 // spills its remaining bits into the next byte, as phase 4 packs them.
 void count_bits(int32_t width) {
   int32_t &address = data_stream_parser_position.address;
-  if (width == 999) {
+  if (width == BITS_FINISH) {
     state.pending_bits = 0;
     return;
   }
@@ -162,7 +162,7 @@ void count_bits(int32_t width) {
 
 int structure_field(int32_t offset_or_size, int32_t marker) {
   int32_t &address = data_stream_parser_position.address;
-  if (marker == -1) {
+  if (marker == STRUCT_INSTANCE_START) {
     state.struct_start = address;
     state.field_size = -1;
     return SUCCEEDED;
@@ -244,7 +244,7 @@ void macro_boundary(const stream_record &r) {
   const macro_record *macro = find_macro_by_id(r.numbers[0]);
   if (macro == nullptr || (!macro->isolate_local && !macro->isolate_unnamed))
     return;
-  if (r.letter == 'i') {
+  if (r.letter == stream_op::MACRO_START) {
     state.outer_parents.emplace_back();
     for (int level = 0; level < PARENT_LEVELS; level++)
       state.outer_parents.back()[level] = std::move(state.parents[level]);
@@ -262,53 +262,62 @@ void macro_boundary(const stream_record &r) {
 int apply_command(const stream_record &r) {
   data_stream_position &at = data_stream_parser_position;
   switch (r.letter) {
-    case 'E': case 'G': case 'J': case 'Z': case 'j': case '.': case 'Y': case 'g': case 'v':
-    case '~':
+    case stream_op::FILE_END:
+    case stream_op::BLOCK_END:
+    case stream_op::REPETITION_END:
+    case stream_op::BREAKPOINT:
+    case stream_op::REPETITION_START:
+    case stream_op::SWAP_NEXT:
+    case stream_op::SYMBOL:
+    case stream_op::BLOCK:
+    case stream_op::SPECIAL_VALUE:
+    case stream_op::ASSERT:
       return SUCCEEDED;
-    case 'i': case 'I':
+    case stream_op::MACRO_START:
+    case stream_op::MACRO_END:
       macro_boundary(r);
       return SUCCEEDED;
-    case 'k':
+    case stream_op::LINE:
       state.line = r.numbers[0];
       return SUCCEEDED;
-    case 'f':
+    case stream_op::FILE_ID:
       state.file_id = r.numbers[0];
       return SUCCEEDED;
-    case 't':
-      if (r.numbers[0] == 0)
+    case stream_op::NAMESPACE:
+      if (r.numbers[0] == NAMESPACE_NONE)
         state.name_space.clear();
       else
         state.name_space = r.name;
       return SUCCEEDED;
-    case 'B':
+    case stream_op::BANK_SLOT:
       at.bank = r.numbers[0];
       at.slot = r.numbers[1];
       return SUCCEEDED;
-    case 'b':
+    case stream_op::BASE:
       at.base = r.numbers[0];
       return SUCCEEDED;
-    case 'O':
+    case stream_op::ORIGIN:
       at.address = r.numbers[0];
       return SUCCEEDED;
-    case 'P':
+    case stream_op::SAVE_ADDRESS:
       state.saved_address = at.address;
       return SUCCEEDED;
-    case 'p':
+    case stream_op::RESTORE_ADDRESS:
       at.address = state.saved_address;
       return SUCCEEDED;
-    case '+':
+    case stream_op::BITS:
       count_bits(r.numbers[0]);
       return SUCCEEDED;
-    case 'e':
+    case stream_op::STRUCT_POSITION:
       return structure_field(r.numbers[0], r.numbers[1]);
-    case 'S':
+    case stream_op::SECTION:
       return enter_section(r.numbers[0], -1);
-    case 'A':
+    case stream_op::SECTION_AT:
       return enter_section(r.numbers[0], r.numbers[1]);
-    case 's':
+    case stream_op::SECTION_END:
       leave_section();
       return SUCCEEDED;
-    case 'L':
+    case stream_op::LABEL:
       return record_label(r.name);
     default:
       // commands that take no address units change nothing here
@@ -347,7 +356,7 @@ int data_stream_parser_parse() {
     if (result == STREAM_UNKNOWN_COMMAND) {
       state.cursor = before;
       console_print(0, "data_stream_parser_parse(): Unknown internal symbol \"%c\". Please submit a bug report!\n",
-                    record.letter);
+                    static_cast<char>(record.letter));
       return FAILED;
     }
     if (result == FAILED) {
@@ -355,7 +364,8 @@ int data_stream_parser_parse() {
       console_print(0,
                     "%s:%d: data_stream_parser_parse(): Could not read enough elements from the internal data "
                     "stream. Command = %c. Error = %d. errno = %d. Please submit a bug report!\n",
-                    get_file_name(state.file_id), state.line, record.letter, record.number_count, errno);
+                    get_file_name(state.file_id), state.line, static_cast<char>(record.letter), record.number_count,
+                    errno);
       return FAILED;
     }
     // An unknown .BITS sub-command ends the command: the field still counts.

@@ -7,6 +7,98 @@
 
 #include "shared.h"
 
+// The commands of the internal data stream. Each value is the letter that
+// starts the command in the stream.
+enum class stream_op : char {
+  // Positions and context
+  FILE_ID = 'f',           // f<file id>: the text of that file follows
+  LINE = 'k',              // k<line>: a counted line break
+  FILE_END = 'E',          // E: the end of an included file
+  NAMESPACE = 't',         // t0 (none) or t1 <name>: the file's namespace
+  BANK_SLOT = 'B',         // B<bank> <slot>
+  ORIGIN = 'O',            // O<address>
+  BASE = 'b',              // b<base>
+  SECTION = 'S',           // S<section id>
+  SECTION_AT = 'A',        // A<section id> <address>
+  SECTION_END = 's',       // s
+  SAVE_ADDRESS = 'P',      // P: keep the address for the next "p"
+  RESTORE_ADDRESS = 'p',   // p
+  STRUCT_POSITION = 'e',   // e<offset or size> <STRUCT_ marker or field size>
+  SKIP = 'o',              // o<count> <0>: address units passed over (negative: back)
+  BLOCK = 'g',             // g<block id>
+  BLOCK_END = 'G',         // G
+  MACRO_START = 'i',       // i<macro id> <name>
+  MACRO_END = 'I',         // I<macro id> <name>
+  REPETITION_START = 'j',  // j
+  REPETITION_END = 'J',    // J
+  // Labels
+  LABEL = 'L',       // L<name>
+  SYMBOL = 'Y',      // Y<name> (.SYMBOL)
+  BREAKPOINT = 'Z',  // Z (.BREAKPOINT)
+  // Data
+  BYTE = 'd',           // d<value>
+  WORD = 'y',           // y<value>
+  VALUE_24 = 'z',       // z<value>
+  VALUE_32 = 'u',       // u<value>
+  FILL_8 = 'x',         // x<count> <value>
+  FILL_16 = 'X',        // X<count> <value>
+  FILL_24 = 'h',        // h<count> <value>
+  FILL_32 = 'w',        // w<count> <value>
+  INCBIN = 'D',         // D<binary id> <swap> <skip> <length>
+  BITS = '+',           // +<width> then a bits_op and its field, or +<BITS_FINISH>
+  SWAP_NEXT = '.',      // .: the next 16-bit reference is written low byte first
+  SPECIAL_VALUE = 'v',  // v<value>: the control value of the next 8-bit calculations
+  // Calculations (a stack id; the two-field ones a top value first)
+  CALC_8 = 'c',
+  CALC_8_EVEN = '-',
+  CALC_16 = 'C',
+  CALC_16_SECOND = '!',
+  CALC_24 = 'T',
+  CALC_32 = 'U',
+  CALC_13 = 'N',  // N<top bits> <id>
+  CALC_10 = 'H',  // H<top bits> <id>
+  CALC_7 = 'a',
+  CALC_CP1610_ADDRESS = '{',
+  CALC_CP1610_BRANCH = ')',  // )<control> <id>
+  ASSERT = '~',
+  // References to a label (a name; the ones with a number carry it first)
+  REF_8 = 'R',
+  REF_8_SECOND = 'Q',
+  REF_8_EVEN = '*',
+  REF_16 = 'r',
+  REF_16_SECOND = '?',
+  REF_16_THIRD = 'M',
+  REF_24 = 'q',
+  REF_32 = 'V',
+  REF_CP1610_ADDRESS = 'F',
+  REF_CP1610_BRANCH = '(',  // (<control> <name>
+  REF_13 = 'n',             // n<top bits> <name>
+  REF_10 = 'K',             // K<top bits> <name>
+  REF_NBIT = 'W',           // W<width> <name>
+  REF_8_BRANCH = 'l',
+  REF_12_BRANCH = 'm',    // m<extra> <name>
+  REF_PC_RELATIVE = '@',  // @<extra> <name>
+};
+
+// What follows the width of a BITS command.
+enum class bits_op : char {
+  NONE = 0,     // the closing BITS_FINISH
+  VALUE = 'a',  // a<value>
+  LABEL = 'b',  // b<name>
+  STACK = 'c',  // c<stack id>
+};
+// The width of the BITS command that finishes the bit group.
+inline constexpr int32_t BITS_FINISH = 999;
+// The markers of STRUCT_POSITION: an instance starts (its size first), the
+// fields are done (before the instance's labels), the instance ends (its size
+// first). A marker of 0 or more is the size of the field that starts.
+inline constexpr int32_t STRUCT_INSTANCE_START = -1;
+inline constexpr int32_t STRUCT_INSTANCE_END = -2;
+inline constexpr int32_t STRUCT_FIELDS_DONE = -3;
+// NAMESPACE's first field.
+inline constexpr int32_t NAMESPACE_NONE = 0;
+inline constexpr int32_t NAMESPACE_NAMED = 1;
+
 // The internal data stream, kept in memory: one long line of short text
 // commands ("k12 y697 "), written by phase 1 and replayed by the later phases.
 extern std::string data_stream;
@@ -14,23 +106,23 @@ extern std::string data_stream;
 // output writers do not hold it too.
 void release_data_stream();
 
-void stream_put(const char *text);
-void stream_put_char(char c);
-void stream_put_int(int32_t value);
 // The command forms of the stream, each with its trailing blank:
 // "<letter> ", "<letter><value> ", "<letter><text> ", "<letter><a> <b> ",
 // "<letter><a> <b> <c> <d> ", "<letter><value> <text> " and
 // "<letter><prefix><name> " (prefix and name as one token).
-void stream_command_bare(char letter);
-void stream_command(char letter, int32_t value);
-void stream_command_text(char letter, const char *text);
-void stream_command2(char letter, int32_t first, int32_t second);
-void stream_command4(char letter, int32_t first, int32_t second, int32_t third, int32_t fourth);
-void stream_command_int_text(char letter, int32_t value, const char *text);
-void stream_command_text_pair(char letter, const char *prefix, const char *name);
+void stream_command_bare(stream_op op);
+void stream_command(stream_op op, int32_t value);
+void stream_command_text(stream_op op, const char *text);
+void stream_command2(stream_op op, int32_t first, int32_t second);
+void stream_command4(stream_op op, int32_t first, int32_t second, int32_t third, int32_t fourth);
+void stream_command_int_text(stream_op op, int32_t value, const char *text);
+void stream_command_text_pair(stream_op op, const char *prefix, const char *name);
+// A BITS command and its field: "+<width> <kind><value> " or "+<width> b<name> ".
+void stream_bits(int32_t width, bits_op kind, int32_t value);
+void stream_bits_label(int32_t width, const char *name);
 // Two one-number commands in one append: "<a><x> <b><y> " (a line mark and
 // the word that follows it).
-void stream_command_pair(char first_letter, int32_t first, char second_letter, int32_t second);
+void stream_command_pair(stream_op first_op, int32_t first, stream_op second_op, int32_t second);
 // "k<line> ", the line mark of every counted line break: it keeps the last
 // mark's text, so the next line's mark is one carry over its digits.
 void stream_line_mark(int32_t line);
@@ -43,12 +135,12 @@ inline constexpr int STREAM_UNKNOWN_COMMAND = 3;    // letter in the record
 inline constexpr int STREAM_UNKNOWN_BITS_KIND = 4;  // sub-letter in bits_kind
 
 // One command as read: the letter, its numbers in order, and its name (for
-// the commands that carry one). A "+" field keeps its width in numbers[0] and
-// its sub-command in bits_kind ('a', 'b', 'c', or 0 for the closing "+999 ");
-// the sub-command's number goes to numbers[1], its label to name.
+// the commands that carry one). A BITS command keeps its width in numbers[0]
+// and its field's kind in bits_kind (NONE for the closing BITS_FINISH);
+// the field's number goes to numbers[1], its label to name.
 struct stream_record {
-  char letter;
-  char bits_kind;
+  stream_op letter;
+  bits_op bits_kind;
   int32_t number_count;
   int32_t numbers[4];
   int32_t name_length;

@@ -103,13 +103,13 @@ TEST(StreamReader, ReadsEveryCommandOfTheFormat) {
     if (command.letter == 0)
       continue;
     ASSERT_EQ(stream_read_command(&cursor, &record), SUCCEEDED) << command.text;
-    EXPECT_EQ(record.letter, command.letter) << command.text;
+    EXPECT_EQ(static_cast<char>(record.letter), command.letter) << command.text;
     ASSERT_EQ(record.number_count, static_cast<int32_t>(command.numbers.size())) << command.text;
     for (size_t i = 0; i < command.numbers.size(); i++)
       EXPECT_EQ(record.numbers[i], command.numbers[i]) << command.text;
     EXPECT_STREQ(record.name, command.name) << command.text;
     EXPECT_EQ(record.name_length, static_cast<int32_t>(strlen(command.name))) << command.text;
-    EXPECT_EQ(record.bits_kind, command.bits_kind) << command.text;
+    EXPECT_EQ(static_cast<char>(record.bits_kind), command.bits_kind) << command.text;
   }
   EXPECT_EQ(stream_read_command(&cursor, &record), STREAM_END);
   EXPECT_EQ(cursor.position, data_stream.size());
@@ -123,9 +123,9 @@ TEST(StreamReader, ContinuesWhereItStoppedAfterTheStreamGrew) {
   EXPECT_EQ(stream_read_command(&cursor, &record), STREAM_END);
   // Enough to move the string's storage.
   std::string long_name(MAX_NAME_LENGTH, 'n');
-  stream_command_text('L', long_name.c_str());
+  stream_command_text(stream_op::LABEL, long_name.c_str());
   ASSERT_EQ(stream_read_command(&cursor, &record), SUCCEEDED);
-  EXPECT_EQ(record.letter, 'L');
+  EXPECT_EQ(record.letter, stream_op::LABEL);
   EXPECT_EQ(record.name, long_name);
   EXPECT_EQ(stream_read_command(&cursor, &record), STREAM_END);
 }
@@ -158,7 +158,7 @@ TEST(StreamReader, DamagedStreamsAreReportedNotMisread) {
     stream_cursor cursor;
     stream_record record;
     EXPECT_EQ(stream_read_command(&cursor, &record), c.result) << c.text;
-    EXPECT_EQ(record.letter, c.letter) << c.text;
+    EXPECT_EQ(static_cast<char>(record.letter), c.letter) << c.text;
   }
 }
 
@@ -168,28 +168,27 @@ TEST(StreamReader, UnknownLetterIsSkippableByTheReadersThatIgnoreIt) {
   stream_record record;
   ASSERT_EQ(stream_read_command(&cursor, &record), STREAM_UNKNOWN_COMMAND);
   ASSERT_EQ(stream_read_command(&cursor, &record), SUCCEEDED);
-  EXPECT_EQ(record.letter, 'k');
+  EXPECT_EQ(record.letter, stream_op::LINE);
   EXPECT_EQ(record.numbers[0], 3);
 }
 
 TEST(StreamWriter, WritesEachCommandFormExactlyAndReadsItBack) {
   data_stream.clear();
-  stream_command2('B', 0, 0);
-  stream_command('O', 0);
-  stream_command_bare('E');
-  stream_command('t', 0);
-  stream_command_int_text('t', 1, "ns");
-  stream_command('y', -1);
-  stream_command('u', INT32_MIN);
-  stream_command2('o', -2, 0);
-  stream_command4('D', 1, 0, 5, 10);
-  stream_command_int_text('(', 19, "label");
-  stream_command2(')', 64, 12);
-  stream_command_text_pair('L', "SECTIONSTART_", "main");
-  stream_command('+', 4);
-  stream_command_text('b', "field");
-  stream_command('+', 999);
-  stream_command_pair('k', 12, 'y', -7);
+  stream_command2(stream_op::BANK_SLOT, 0, 0);
+  stream_command(stream_op::ORIGIN, 0);
+  stream_command_bare(stream_op::FILE_END);
+  stream_command(stream_op::NAMESPACE, 0);
+  stream_command_int_text(stream_op::NAMESPACE, 1, "ns");
+  stream_command(stream_op::WORD, -1);
+  stream_command(stream_op::VALUE_32, INT32_MIN);
+  stream_command2(stream_op::SKIP, -2, 0);
+  stream_command4(stream_op::INCBIN, 1, 0, 5, 10);
+  stream_command_int_text(stream_op::REF_CP1610_BRANCH, 19, "label");
+  stream_command2(stream_op::CALC_CP1610_BRANCH, 64, 12);
+  stream_command_text_pair(stream_op::LABEL, "SECTIONSTART_", "main");
+  stream_bits_label(4, "field");
+  stream_command(stream_op::BITS, BITS_FINISH);
+  stream_command_pair(stream_op::LINE, 12, stream_op::WORD, -7);
   const std::string expected =
       "B0 0 O0 E t0 t1 ns y-1 u-2147483648 o-2 0 D1 0 5 10 (19 label )64 12 LSECTIONSTART_main +4 bfield +999 "
       "k12 y-7 ";
@@ -200,7 +199,7 @@ TEST(StreamWriter, WritesEachCommandFormExactlyAndReadsItBack) {
   stream_record record;
   for (char letter : letters) {
     ASSERT_EQ(stream_read_command(&cursor, &record), SUCCEEDED) << letter;
-    EXPECT_EQ(record.letter, letter);
+    EXPECT_EQ(static_cast<char>(record.letter), letter);
   }
   EXPECT_EQ(stream_read_command(&cursor, &record), STREAM_END);
 }
@@ -219,13 +218,10 @@ TEST(StreamWriter, NumbersAreWrittenInDecimalAtEveryLength) {
     int32_t v = values[i];
     int32_t other = values[(i + 1) % values.size()];
     data_stream.clear();
-    stream_command('y', v);
-    stream_command2('x', v, other);
+    stream_command(stream_op::WORD, v);
+    stream_command2(stream_op::FILL_8, v, other);
     std::string w = std::to_string(v);
     EXPECT_EQ(data_stream, "y" + w + " x" + w + " " + std::to_string(other) + " ") << v;
-    data_stream.clear();
-    stream_put_int(v);
-    EXPECT_EQ(data_stream, w);
   }
 }
 
@@ -255,8 +251,8 @@ TEST(StreamWriter, NamesOfEveryLengthAreWrittenWhole) {
     std::string name(length, 'n');
     name.back() = 'e';
     data_stream.clear();
-    stream_command_text('L', name.c_str());
-    stream_command_int_text('(', -19, name.c_str());
+    stream_command_text(stream_op::LABEL, name.c_str());
+    stream_command_int_text(stream_op::REF_CP1610_BRANCH, -19, name.c_str());
     EXPECT_EQ(data_stream, "L" + name + " (-19 " + name + " ") << length;
   }
 }
