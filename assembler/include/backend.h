@@ -161,6 +161,50 @@ int stream_read_command(stream_cursor *cursor, stream_record *record);
 // back). Every replay of the stream counts addresses with it.
 bool stream_data_size(const stream_record &r, int32_t *size);
 
+// --- The position every replay counts alike -----------------------------------------
+struct section_record;
+// Phase 3, the phase 1 label lookup and the list-file collector each keep one
+// and count every command that moves it by the rules below, so a change to how
+// a command counts is made here for all of them. (Phase 4 moves by the bytes
+// it writes, which phase 3's sizes must match.)
+struct stream_position {
+  int32_t file_id = 0;
+  int32_t line = 0;
+  int32_t address = 0;  // inside the bank, or inside the open section
+  int32_t base = 0;
+  int32_t bank = 0;
+  int32_t slot = 0;
+  section_record *section = nullptr;  // the open section
+  int32_t section_start = 0;          // its start address
+  int32_t return_address = 0;         // the address where it was opened
+  int32_t saved_base = 0;
+  bool base_saved = false;     // the section replaced the base
+  int32_t saved_address = 0;   // SAVE_ADDRESS
+  int32_t bits_pending = 0;    // bits of the open .BITS byte
+  int32_t instance_start = 0;  // the .DSTRUCT instance's start
+  int32_t field_start = 0;
+  int32_t field_size = -1;  // -1: no field open
+};
+// Result of stream_count for a command that it leaves to the replay.
+inline constexpr int STREAM_NOT_COUNTED = 5;
+// Counts one command that moves the position: the file and line marks, origin,
+// bank, base, saved addresses, data, fills, skips, .BITS fields and structure
+// positions. SUCCEEDED, STREAM_NOT_COUNTED for the other commands, or FAILED
+// after the message of a structure field that took more than its size.
+// *advanced (may be null) gets the address units the command produced or
+// passed over (0 for a mark or a placement).
+int stream_count(stream_position *at, const stream_record &r, int32_t *advanced);
+// Where a section starts: the FREE kinds at 0, else its start address once
+// fixed, else the address given with it, else its ORG option, else the
+// running address.
+int32_t section_start_address(const section_record *section, int32_t given, int32_t running);
+// Opens the section at start: the running address and base are kept for its
+// end, and its own base (when it has one) replaces the running one.
+void stream_enter_section(stream_position *at, section_record *section, int32_t start);
+// Closes the open section and returns its size; the address continues after
+// it (advance_origin) or where it was opened.
+int32_t stream_leave_section(stream_position *at);
+
 int phase_2();
 int internal_phase_1();
 int listfile_collect();
