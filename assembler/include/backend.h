@@ -99,17 +99,18 @@ inline constexpr int32_t STRUCT_FIELDS_DONE = -3;
 inline constexpr int32_t NAMESPACE_NONE = 0;
 inline constexpr int32_t NAMESPACE_NAMED = 1;
 
-// The internal data stream, kept in memory: one long line of short text
-// commands ("k12 y697 "), written by phase 1 and replayed by the later phases.
+// The internal data stream, kept in memory: a sequence of binary commands,
+// each its stream_op byte and its fields (numbers as varints, names with their
+// length; backend/stream_format.h), written by phase 1 and replayed by the
+// later phases.
 extern std::string data_stream;
 // Frees the stream's room once phase 4 has read it for the last time, so the
 // output writers do not hold it too.
 void release_data_stream();
 
-// The command forms of the stream, each with its trailing blank:
-// "<letter> ", "<letter><value> ", "<letter><text> ", "<letter><a> <b> ",
-// "<letter><a> <b> <c> <d> ", "<letter><value> <text> " and
-// "<letter><prefix><name> " (prefix and name as one token).
+// The command forms of the stream: the op alone, with one, two or four
+// numbers, with a name, with a number and a name, and with a name made of a
+// prefix and a name.
 void stream_command_bare(stream_op op);
 void stream_command(stream_op op, int32_t value);
 void stream_command_text(stream_op op, const char *text);
@@ -117,22 +118,21 @@ void stream_command2(stream_op op, int32_t first, int32_t second);
 void stream_command4(stream_op op, int32_t first, int32_t second, int32_t third, int32_t fourth);
 void stream_command_int_text(stream_op op, int32_t value, const char *text);
 void stream_command_text_pair(stream_op op, const char *prefix, const char *name);
-// A BITS command and its field: "+<width> <kind><value> " or "+<width> b<name> ".
+// A BITS command and its field: the width, then the kind and its value or name.
 void stream_bits(int32_t width, bits_op kind, int32_t value);
 void stream_bits_label(int32_t width, const char *name);
-// Two one-number commands in one append: "<a><x> <b><y> " (a line mark and
-// the word that follows it).
+// Two one-number commands in one append (a line mark and the word that
+// follows it).
 void stream_command_pair(stream_op first_op, int32_t first, stream_op second_op, int32_t second);
-// "k<line> ", the line mark of every counted line break: it keeps the last
-// mark's text, so the next line's mark is one carry over its digits.
+// LINE, the line mark of every counted line break.
 void stream_line_mark(int32_t line);
 
 // --- Reading the stream back ---------------------------------------------------
 // Results of stream_read_command besides SUCCEEDED and FAILED (a short scan:
 // the stream is damaged).
 inline constexpr int STREAM_END = 2;
-inline constexpr int STREAM_UNKNOWN_COMMAND = 3;    // letter in the record
-inline constexpr int STREAM_UNKNOWN_BITS_KIND = 4;  // sub-letter in bits_kind
+inline constexpr int STREAM_UNKNOWN_COMMAND = 3;    // op in the record; the reader passes over its byte alone
+inline constexpr int STREAM_UNKNOWN_BITS_KIND = 4;  // kind in bits_kind
 
 // One command as read: the letter, its numbers in order, and its name (for
 // the commands that carry one). A BITS command keeps its width in numbers[0]
@@ -144,7 +144,7 @@ struct stream_record {
   int32_t number_count;
   int32_t numbers[4];
   int32_t name_length;
-  char name[MAX_NAME_LENGTH + 1];
+  const char *name;  // NUL-terminated, in data_stream (valid while the stream is unchanged) or ""
 };
 
 // A read position in data_stream. Readers that replay from the start set
@@ -154,8 +154,16 @@ struct stream_cursor {
   size_t position = 0;
 };
 
-// Fetches the next command at the cursor; blanks are skipped as no-ops.
+// Fetches the next command at the cursor.
 int stream_read_command(stream_cursor *cursor, stream_record *record);
+// The text form of the stream, for tests and for looking at a stream: each
+// command its letter and its fields, each field and command ended by a blank
+// ("k12 y697 +4 bfield "). stream_text renders data_stream from a position
+// (what it cannot read ends the text with "?"); stream_append_text appends
+// the commands of a text form, and from the first that it cannot read on the
+// text as it stands (FAILED), so that a test can damage a stream.
+std::string stream_text(size_t from = 0);
+int stream_append_text(const std::string &text);
 // Whether the command is data, fill, a calculation or a reference, and the
 // address units it takes in *size (0 for an assertion; a negative skip moves
 // back). Every replay of the stream counts addresses with it.

@@ -147,7 +147,8 @@ class Backend : public ::testing::Test {
 
   // Phases 3 and 4 over the stream; standard error goes to *err.
   int run(const std::string &stream, std::string *err = nullptr, std::string *out = nullptr) {
-    data_stream = stream;
+    data_stream.clear();
+    stream_append_text(stream);  // a damaged tail goes in as it stands
     captured_stream error_capture(2);
     captured_stream output_capture(1);
     int result = internal_phase_1();
@@ -449,18 +450,18 @@ TEST_F(Backend, Phase3Refusals) {
     EXPECT_EQ(err, c.err) << c.stream;
   }
   quiet = 0;
-
+  // A short read (a command cut off at the end) names the error number it saw.
   // A short read names the error number it saw.
   reset_tables();
   std::string err;
-  EXPECT_EQ(run("B0 0 O0 f1 k8 x4 ", &err), FAILED);
+  EXPECT_EQ(run("B0 0 O0 f1 k8 x", &err), FAILED);
   const std::string head =
       "main.s:8: INTERNAL_PHASE_1: Could not read enough elements from the internal data stream. errno = ";
   const std::string tail = ". Please submit a bug report!\n";
   ASSERT_GT(err.size(), head.size() + tail.size());
   EXPECT_EQ(err.substr(0, head.size()), head);
   EXPECT_EQ(err.substr(err.size() - tail.size()), tail);
-  EXPECT_EQ(run("B0 0 O0 f1 k8 x4 ", &err), FAILED);
+  EXPECT_EQ(run("B0 0 O0 f1 k8 x", &err), FAILED);
 }
 
 // --- Phase 4: the write rules -----------------------------------------------------------

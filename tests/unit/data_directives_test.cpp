@@ -128,7 +128,7 @@ void DataDirectives::run_cases(const std::vector<data_case> &cases) {
     TearDown();
     SetUp();
     EXPECT_EQ(run(c.source), c.result);
-    EXPECT_EQ(data_stream, c.stream);
+    EXPECT_EQ(stream_text(), c.stream);
     EXPECT_EQ(messages, c.messages);
   }
 }
@@ -210,7 +210,7 @@ TEST_F(DataDirectives, FilledCalculationsGetOneStackPerCopy) {
     TearDown();
     SetUp();
     ASSERT_EQ(run(c.source), SUCCEEDED) << messages;
-    EXPECT_EQ(data_stream, c.stream);
+    EXPECT_EQ(stream_text(), c.stream);
     stack *first = stack_get(0, 0);
     ASSERT_NE(first, nullptr);
     EXPECT_GT(first->item_count, 1);
@@ -356,7 +356,7 @@ TEST_F(DataDirectives, StringsThroughTheCharacterTable) {
     ascii_table[i] = static_cast<uint8_t>(255 - i);
   ascii_table_defined = 1;
   EXPECT_EQ(run(".ASC \"A\", 1\n.ASCSTR \"A\", 1"), SUCCEEDED);
-  EXPECT_EQ(data_stream, "d190 d254 k2 d190 d1 k3 ");
+  EXPECT_EQ(stream_text(), "d190 d254 k2 d190 d1 k3 ");
   EXPECT_EQ(messages, "");
 }
 
@@ -386,7 +386,7 @@ TEST_F(DataDirectives, RandomData) {
     SetUp();
     random_seed(5489);
     EXPECT_EQ(run(c.source), c.result);
-    EXPECT_EQ(data_stream, c.stream);
+    EXPECT_EQ(stream_text(), c.stream);
     EXPECT_EQ(messages, c.messages);
   }
 }
