@@ -50,7 +50,7 @@ int struct_position(stream_position *at, int32_t offset, int32_t marker) {
 
 }  // namespace
 
-int stream_count(stream_position *at, const stream_record &r, int32_t *advanced) {
+int stream_count_slow(stream_position *at, const stream_record &r, int32_t *advanced) {
   const int32_t before = at->address;
   int32_t moved = 0;
   switch (r.letter) {

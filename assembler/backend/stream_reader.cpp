@@ -130,8 +130,8 @@ int stream_read_command(stream_cursor *cursor, stream_record *record) {
     return STREAM_END;
   }
   record->letter = static_cast<stream_op>(*at++);
-  // Most commands are an op and one number below 64 or 8192 (line marks,
-  // words, bytes): read those without the general field machinery.
+  // Most commands are an op and one number of one to three bytes (line
+  // marks, words, bytes): read those without the general field machinery.
   if (layout_of(record->letter) == LAYOUT_INT && at < end) {
     uint32_t z = at[0];
     if (z < 0x80) {
@@ -139,6 +139,9 @@ int stream_read_command(stream_cursor *cursor, stream_record *record) {
     } else if (at + 1 < end && at[1] < 0x80) {
       z = (z & 0x7F) | (static_cast<uint32_t>(at[1]) << 7);
       at += 2;
+    } else if (at + 2 < end && at[1] >= 0x80 && at[2] < 0x80) {
+      z = (z & 0x7F) | ((static_cast<uint32_t>(at[1]) & 0x7F) << 7) | (static_cast<uint32_t>(at[2]) << 14);
+      at += 3;
     } else {
       return read_command_fields(cursor, record, at, end);
     }
@@ -151,49 +154,14 @@ int stream_read_command(stream_cursor *cursor, stream_record *record) {
 }
 
 bool stream_data_size(const stream_record &r, int32_t *size) {
-  *size = 0;
+  const int units = fixed_units_of(r.letter);
+  if (units >= 0) {
+    *size = units;
+    return true;
+  }
   switch (r.letter) {
-    case stream_op::BYTE:
-    case stream_op::CALC_8:
-    case stream_op::REF_8:
-    case stream_op::REF_8_SECOND:
-    case stream_op::CALC_8_EVEN:
-    case stream_op::CALC_7:
-    case stream_op::REF_8_EVEN:
-    case stream_op::REF_NBIT:
-    case stream_op::REF_8_BRANCH:
-    case stream_op::REF_PC_RELATIVE:
-      *size = 1;
-      return true;
-    case stream_op::WORD:
-    case stream_op::CALC_16:
-    case stream_op::CALC_CP1610_ADDRESS:
-    case stream_op::REF_16:
-    case stream_op::REF_CP1610_ADDRESS:
-    case stream_op::CALC_16_SECOND:
-    case stream_op::CALC_13:
-    case stream_op::CALC_10:
-    case stream_op::REF_16_SECOND:
-    case stream_op::REF_16_THIRD:
-    case stream_op::REF_13:
-    case stream_op::REF_10:
-    case stream_op::REF_12_BRANCH:
-      *size = 2;
-      return true;
-    case stream_op::VALUE_24:
-    case stream_op::CALC_24:
-    case stream_op::REF_24:
-      *size = 3;
-      return true;
-    case stream_op::VALUE_32:
-    case stream_op::CALC_32:
-    case stream_op::REF_32:
-    case stream_op::CALC_CP1610_BRANCH:
-    case stream_op::REF_CP1610_BRANCH:
-      *size = 4;
-      return true;
     case stream_op::FILL_8:
-    case stream_op::SKIP:
+    case stream_op::SKIP:  // a negative count moves back
       *size = r.numbers[0];
       return true;
     case stream_op::FILL_16:
@@ -208,10 +176,8 @@ bool stream_data_size(const stream_record &r, int32_t *size) {
     case stream_op::INCBIN:
       *size = r.numbers[3];
       return true;
-    case stream_op::ASSERT:
-      *size = 0;
-      return true;
     default:
+      *size = 0;
       return false;
   }
 }

@@ -193,6 +193,35 @@ struct stream_position {
   int32_t field_start = 0;
   int32_t field_size = -1;  // -1: no field open
 };
+// The address units of the data commands whose size is fixed (an assertion
+// takes none); -1 for the others, whose size is in their fields or which are
+// no data. stream_data_size and stream_count count with it.
+struct stream_unit_table {
+  int8_t by_op[256];
+  constexpr stream_unit_table() : by_op() {
+    for (int8_t &units : by_op)
+      units = -1;
+    for (stream_op op : {stream_op::BYTE, stream_op::CALC_8, stream_op::REF_8, stream_op::REF_8_SECOND,
+                         stream_op::CALC_8_EVEN, stream_op::CALC_7, stream_op::REF_8_EVEN, stream_op::REF_NBIT,
+                         stream_op::REF_8_BRANCH, stream_op::REF_PC_RELATIVE})
+      by_op[static_cast<unsigned char>(op)] = 1;
+    for (stream_op op : {stream_op::WORD, stream_op::CALC_16, stream_op::CALC_CP1610_ADDRESS, stream_op::REF_16,
+                         stream_op::REF_CP1610_ADDRESS, stream_op::CALC_16_SECOND, stream_op::CALC_13,
+                         stream_op::CALC_10, stream_op::REF_16_SECOND, stream_op::REF_16_THIRD, stream_op::REF_13,
+                         stream_op::REF_10, stream_op::REF_12_BRANCH})
+      by_op[static_cast<unsigned char>(op)] = 2;
+    for (stream_op op : {stream_op::VALUE_24, stream_op::CALC_24, stream_op::REF_24})
+      by_op[static_cast<unsigned char>(op)] = 3;
+    for (stream_op op : {stream_op::VALUE_32, stream_op::CALC_32, stream_op::REF_32, stream_op::CALC_CP1610_BRANCH,
+                         stream_op::REF_CP1610_BRANCH})
+      by_op[static_cast<unsigned char>(op)] = 4;
+    by_op[static_cast<unsigned char>(stream_op::ASSERT)] = 0;
+  }
+};
+inline constexpr stream_unit_table stream_units;
+
+inline int fixed_units_of(stream_op op) { return stream_units.by_op[static_cast<unsigned char>(op)]; }
+
 // Result of stream_count for a command that it leaves to the replay.
 inline constexpr int STREAM_NOT_COUNTED = 5;
 // Counts one command that moves the position: the file and line marks, origin,
@@ -201,7 +230,24 @@ inline constexpr int STREAM_NOT_COUNTED = 5;
 // after the message of a structure field that took more than its size.
 // *advanced (may be null) gets the address units the command produced or
 // passed over (0 for a mark or a placement).
-int stream_count(stream_position *at, const stream_record &r, int32_t *advanced);
+int stream_count_slow(stream_position *at, const stream_record &r, int32_t *advanced);
+// Line marks and the data of a fixed size (most commands) are counted here.
+inline int stream_count(stream_position *at, const stream_record &r, int32_t *advanced) {
+  const int units = fixed_units_of(r.letter);
+  if (units >= 0) {
+    at->address += units;
+    if (advanced != nullptr)
+      *advanced = units;
+    return SUCCEEDED;
+  }
+  if (r.letter == stream_op::LINE) {
+    at->line = r.numbers[0];
+    if (advanced != nullptr)
+      *advanced = 0;
+    return SUCCEEDED;
+  }
+  return stream_count_slow(at, r, advanced);
+}
 // Where a section starts: the FREE kinds at 0, else its start address once
 // fixed, else the address given with it, else its ORG option, else the
 // running address.
