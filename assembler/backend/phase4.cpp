@@ -304,11 +304,21 @@ constexpr reference_row reference_rows[] = {
     {stream_op::REF_PC_RELATIVE, REFERENCE_PC_RELATIVE, 1, 0, "", "Inserting padding for a PC-relative reference"},
 };
 
+// The row of each op (its index plus one; 0 for none), so that phase 4 finds
+// a command's row in one step.
+template <typename row_type, size_t count>
+struct row_index {
+  uint8_t by_op[256];
+  constexpr explicit row_index(const row_type (&rows)[count]) : by_op() {
+    for (size_t i = 0; i < count; i++)
+      by_op[static_cast<unsigned char>(rows[i].letter)] = static_cast<uint8_t>(i + 1);
+  }
+};
+constexpr row_index reference_row_index(reference_rows);
+
 const reference_row *find_reference_row(stream_op letter) {
-  for (const reference_row &row : reference_rows)
-    if (row.letter == letter)
-      return &row;
-  return nullptr;
+  const int at = reference_row_index.by_op[static_cast<unsigned char>(letter)];
+  return at == 0 ? nullptr : &reference_rows[at - 1];
 }
 
 int write_reference_value(const reference_row &row, int32_t extra, int32_t value, const std::string &name) {
@@ -444,11 +454,11 @@ constexpr calculation_row calculation_rows[] = {
     {stream_op::ASSERT, CALCULATION_ASSERT, 0, "", ""},
 };
 
+constexpr row_index calculation_row_index(calculation_rows);
+
 const calculation_row *find_calculation_row(stream_op letter) {
-  for (const calculation_row &row : calculation_rows)
-    if (row.letter == letter)
-      return &row;
-  return nullptr;
+  const int at = calculation_row_index.by_op[static_cast<unsigned char>(letter)];
+  return at == 0 ? nullptr : &calculation_rows[at - 1];
 }
 
 // Child label, macro context and namespace for every label item.
