@@ -217,7 +217,7 @@ int apply_command(const stream_record &r) {
 
 // Reads what the stream gained since the last call.
 int parse_more() {
-  static stream_record record;  // 2 KB: kept off the stack
+  stream_record record;
   for (;;) {
     stream_cursor before = state.cursor;
     int result = stream_read_command(&state.cursor, &record);
