@@ -18,41 +18,26 @@ namespace {
 constexpr int32_t MAX_TRACKED_MACRO_LEVELS = 256;
 
 struct collector_state {
-  int32_t file_id = 0;
-  int32_t line = 0;
+  stream_position at;  // at.section: the open section
   int32_t outer_line = 0;
-  int32_t address = 0;
-  int32_t base = 0;
-  int32_t bank = 0;
-  int32_t slot = 0;
   int32_t bytes = 0;       // produced since the previous item
   int32_t item_index = 0;  // items made so far, all sequences together
   int32_t macro_level = 0;
   int32_t macro_file_ids[MAX_TRACKED_MACRO_LEVELS] = {};
   int32_t repetition_level = 0;
-  int32_t bits_pending = 0;
-  int32_t instance_start = 0;
-  section_record *section = nullptr;  // the open section
   std::vector<listfile_item> *section_items = nullptr;
   int32_t section_capacity = 0;
   int32_t section_found = 0;  // items the open section has had, stored or not
-  int32_t section_return_address = 0;
-  int32_t section_saved_base = 0;
   int32_t global_found = 0;
   section_index sections;
 };
 
-const char *file_name(const collector_state &st) { return get_file_name(st.file_id); }
-
-void advance(collector_state *st, int32_t size) {
-  st->address += size;
-  st->bytes += size;
-}
+const char *file_name(const collector_state &st) { return get_file_name(st.at.file_id); }
 
 // The file id of the line's text: inside macros the innermost definition's.
 int32_t text_file_id(const collector_state &st) {
   if (st.macro_level <= 0)
-    return st.file_id;
+    return st.at.file_id;
   const int32_t level = st.macro_level < MAX_TRACKED_MACRO_LEVELS ? st.macro_level : MAX_TRACKED_MACRO_LEVELS;
   return st.macro_file_ids[level - 1];
 }
@@ -60,7 +45,7 @@ int32_t text_file_id(const collector_state &st) {
 // Appends to the open section's sequence or the outside one; an item past
 // the counted size is counted, never stored.
 void add_item(collector_state *st, const listfile_item &item) {
-  if (st->section != nullptr) {
+  if (st->at.section != nullptr) {
     if (st->section_found < st->section_capacity)
       st->section_items->push_back(item);
     st->section_found++;
@@ -76,34 +61,34 @@ void add_item(collector_state *st, const listfile_item &item) {
 void add_file_item(collector_state *st) {
   listfile_item item;
   item.command = 'f';
-  item.values[0] = st->file_id;
+  item.values[0] = st->at.file_id;
   add_item(st, item);
 }
 
 void add_line_item(collector_state *st) {
   const bool in_macro = st->macro_level > 0 || st->repetition_level > 0;
   if (!in_macro)
-    st->outer_line = st->line;
+    st->outer_line = st->at.line;
   listfile_item item;
   item.command = 'k';
   int32_t *v = item.values;
-  if (st->section != nullptr) {
+  if (st->at.section != nullptr) {
     v[0] = st->outer_line - 1;
     v[1] = st->bytes;
     v[2] = 0;
     v[3] = st->item_index;
-    v[4] = st->line - 1;
+    v[4] = st->at.line - 1;
     v[5] = text_file_id(*st);
     v[6] = in_macro ? 1 : 0;
   } else {
     v[0] = st->outer_line - 1;
     v[1] = st->bytes;
-    v[2] = st->address - st->bytes;
-    v[3] = st->base;
-    v[4] = st->bank;
-    v[5] = st->slot;
+    v[2] = st->at.address - st->bytes;
+    v[3] = st->at.base;
+    v[4] = st->at.bank;
+    v[5] = st->at.slot;
     v[6] = st->item_index;
-    v[7] = st->line - 1;
+    v[7] = st->at.line - 1;
     v[8] = text_file_id(*st);
     v[9] = in_macro ? 1 : 0;
   }
@@ -134,10 +119,8 @@ int open_section(collector_state *st, const stream_record &r) {
                   file_name(*st), st->outer_line, r.numbers[0]);
     return FAILED;
   }
-  st->section_return_address = st->address;
-  st->section_saved_base = st->base;
-  if (s->base != -1)
-    st->base = s->base;
+  stream_enter_section(&st->at, s,
+                       section_start_address(s, r.letter == stream_op::SECTION_AT ? r.numbers[1] : -1, st->at.address));
   const size_t id = static_cast<size_t>(s->id > 0 ? s->id : 0);
   if (listfile_section_items.size() <= id)
     listfile_section_items.resize(id + 1);
@@ -146,130 +129,84 @@ int open_section(collector_state *st, const stream_record &r) {
   st->section_capacity = s->list_items;
   st->section_items->reserve(static_cast<size_t>(s->list_items > 0 ? s->list_items : 0));
   st->section_found = 0;
-  st->section = s;
   add_file_item(st);
   return SUCCEEDED;
 }
 
 int close_section(collector_state *st) {
-  section_record *s = st->section;
+  section_record *s = st->at.section;
   if (s == nullptr)
     return SUCCEEDED;
   const std::string what = "Section \"" + s->name + "\"";
   if (check_count(what.c_str(), st->section_found, st->section_capacity) == FAILED)
     return FAILED;
-  if (!s->advance_origin)
-    st->address = st->section_return_address;
-  st->base = st->section_saved_base;
-  st->section = nullptr;
+  stream_leave_section(&st->at);
   st->section_items = nullptr;
   st->bytes = 0;
   return SUCCEEDED;
 }
 
-// A .BITS field, counted as phase 3 counts it.
-void count_bits(collector_state *st, int32_t width) {
-  if (st->bits_pending == 0)
-    advance(st, 1);
-  st->bits_pending += width;
-  if (st->bits_pending > 8) {
-    int32_t more = (st->bits_pending - 9) / 8 + 1;
-    advance(st, more);
-    st->bits_pending -= 8 * more;
-  }
-}
-
-// Positions inside a .DSTRUCT instance: the address moves as in phase 3 and
-// the bytes since the previous item move with it, so jumping over a field
-// counts its space and every byte is counted once.
-void struct_position(collector_state *st, const stream_record &r) {
-  const int32_t offset = r.numbers[0];
-  if (r.numbers[1] == -1) {
-    st->instance_start = st->address;
-    return;
-  }
-  advance(st, st->instance_start + offset - st->address);
-}
-
 void macro_start(collector_state *st, const stream_record &r) {
   const macro_record *macro = find_macro_by_id(r.numbers[0]);
   if (st->macro_level < MAX_TRACKED_MACRO_LEVELS)
-    st->macro_file_ids[st->macro_level] = macro != nullptr ? macro->file_id : st->file_id;
+    st->macro_file_ids[st->macro_level] = macro != nullptr ? macro->file_id : st->at.file_id;
   st->macro_level++;
   st->outer_line--;
 }
 
 int handle_command(collector_state *st, const stream_record &r) {
   switch (r.letter) {
-    case 'f':
-      st->file_id = r.numbers[0];
+    case stream_op::FILE_ID:
+      stream_count(&st->at, r, nullptr);
       add_file_item(st);
       return SUCCEEDED;
-    case 'k':
-      st->line = r.numbers[0];
+    case stream_op::LINE:
+      stream_count(&st->at, r, nullptr);
       add_line_item(st);
       return SUCCEEDED;
-    case 'i':
+    case stream_op::MACRO_START:
       macro_start(st, r);
       return SUCCEEDED;
-    case 'I':
+    case stream_op::MACRO_END:
       if (st->macro_level > 0)
         st->macro_level--;
       return SUCCEEDED;
-    case 'j':
+    case stream_op::REPETITION_START:
       st->repetition_level++;
       st->outer_line += 2;
       return SUCCEEDED;
-    case 'J':
+    case stream_op::REPETITION_END:
       if (st->repetition_level > 0)
         st->repetition_level--;
       return SUCCEEDED;
-    case 'S':
-    case 'A':
+    case stream_op::SECTION:
+    case stream_op::SECTION_AT:
       return open_section(st, r);
-    case 's':
+    case stream_op::SECTION_END:
       return close_section(st);
-    case 'O':
-      st->address = r.numbers[0];
-      return SUCCEEDED;
-    case 'B':
-      st->bank = r.numbers[0];
-      st->slot = r.numbers[1];
-      return SUCCEEDED;
-    case 'b':
-      st->base = r.numbers[0];
-      return SUCCEEDED;
-    case 'e':
-      struct_position(st, r);
-      return SUCCEEDED;
-    case '+':
-      if (r.numbers[0] == 999)
-        st->bits_pending = 0;
-      else
-        count_bits(st, r.numbers[0]);
-      return SUCCEEDED;
-    case 't':
-    case '.':
-    case 'E':
-    case 'G':
-    case 'P':
-    case 'Z':
-    case 'p':
-    case 'L':
-    case 'Y':
-    case 'g':
-    case 'v':
-    case '~':
+    case stream_op::NAMESPACE:
+    case stream_op::SWAP_NEXT:
+    case stream_op::FILE_END:
+    case stream_op::BLOCK_END:
+    case stream_op::BREAKPOINT:
+    case stream_op::LABEL:
+    case stream_op::SYMBOL:
+    case stream_op::BLOCK:
+    case stream_op::SPECIAL_VALUE:
+    case stream_op::ASSERT:
       return SUCCEEDED;
     default:
       break;
   }
-  int32_t size = 0;
-  if (stream_data_size(r, &size)) {
-    advance(st, size);
-    return SUCCEEDED;
+  // The address units a command produces or passes over go with the next item.
+  int32_t advanced = 0;
+  const int counted = stream_count(&st->at, r, &advanced);
+  if (counted != STREAM_NOT_COUNTED) {
+    st->bytes += advanced;
+    return counted;
   }
-  console_print(0, "%s: LISTFILE_COLLECT: Unknown internal symbol \"%c\".\n", file_name(*st), r.letter);
+  console_print(0, "%s: LISTFILE_COLLECT: Unknown internal symbol \"%c\".\n", file_name(*st),
+                static_cast<char>(r.letter));
   return FAILED;
 }
 
@@ -289,13 +226,13 @@ int listfile_collect() {
     if (result == STREAM_END)
       break;
     if (result == STREAM_UNKNOWN_COMMAND) {
-      console_print(0, "%s: LISTFILE_COLLECT: Unknown internal symbol \"%c\".\n", file_name(st), record.letter);
+      console_print(0, "%s: LISTFILE_COLLECT: Unknown internal symbol \"%c\".\n", file_name(st),
+                    static_cast<char>(record.letter));
       return FAILED;
     }
     if (result == STREAM_UNKNOWN_BITS_KIND) {
-      console_print(0,
-                    "%s: LISTFILE_COLLECT: Unknown internal .BITS data type \"%c\". Please submit a bug report!\n",
-                    file_name(st), record.bits_kind);
+      console_print(0, "%s: LISTFILE_COLLECT: Unknown internal .BITS data type \"%c\". Please submit a bug report!\n",
+                    file_name(st), static_cast<char>(record.bits_kind));
       return FAILED;
     }
     if (result == FAILED) {

@@ -25,34 +25,21 @@ struct block_entry {
 };
 
 struct phase3_state {
-  int32_t address = 0;
-  int32_t base = 0;
-  int32_t bank = 0;
-  int32_t slot = 0;
-  int32_t file_id = 0;
-  int32_t line = 0;
-  section_record *section = nullptr;           // the open section
+  stream_position at;                          // at.section: the open section
   label_entry *last_before_section = nullptr;  // its labels follow this entry in the list
-  int32_t base_saved = 0;
-  int32_t saved_base = 0;
   std::string name_space;  // empty: no namespace
-  int32_t saved_address = 0;
-  int32_t bits_pending = 0;
-  int32_t origin_seen = 0;   // an "O" has been read (object output)
-  int32_t section_seen = 0;  // an "S" has been read (library output)
-  int32_t instance_start = 0;
-  int32_t field_open = 0;
-  int32_t field_start = 0;
-  int32_t field_size = 0;
+  int32_t origin_seen = 0;   // an ORIGIN has been read (object output)
+  int32_t section_seen = 0;  // a SECTION has been read (library output)
   std::vector<block_entry> blocks;
   section_index sections;
 };
 
-const char *file_name(const phase3_state &st) { return get_file_name(st.file_id); }
+const char *file_name(const phase3_state &st) { return get_file_name(st.at.file_id); }
 
 bool is_positional(const stream_record &r) {
   int32_t size = 0;
-  return stream_data_size(r, &size) || r.letter == '+' || r.letter == 'e' || r.letter == 'o';
+  return stream_data_size(r, &size) || r.letter == stream_op::BITS || r.letter == stream_op::STRUCT_POSITION ||
+         r.letter == stream_op::SKIP;
 }
 
 hash_map *ensure_map(hash_map **map) {
@@ -65,20 +52,20 @@ int report_duplicate(const phase3_state &st, const label_entry *first, const std
   console_print(0, "%s:%d: INTERNAL_PHASE_1: Label \"%s\" was defined for the first time.\n",
                 get_file_name(first->file_id), first->line, name.c_str());
   console_print(0, "%s:%d: INTERNAL_PHASE_1: Label \"%s\" was defined for the second time.\n", file_name(st),
-                st.line, name.c_str());
+                st.at.line, name.c_str());
   return FAILED;
 }
 
 int insert_into(const phase3_state &st, hash_map *map, label_entry *entry, uint32_t hash) {
   if (map == nullptr) {
-    console_print(0, "%s:%d: INTERNAL_PHASE_1: Hashmap error %d. Please send a bug report!", file_name(st),
-                  st.line, MAP_OUT_OF_MEMORY);
+    console_print(0, "%s:%d: INTERNAL_PHASE_1: Hashmap error %d. Please send a bug report!", file_name(st), st.at.line,
+                  MAP_OUT_OF_MEMORY);
     return FAILED;
   }
   int result = map_insert_hashed(map, entry->name.c_str(), hash, entry);
   if (result != 0) {
-    console_print(0, "%s:%d: INTERNAL_PHASE_1: Hashmap error %d. Please send a bug report!", file_name(st),
-                  st.line, result);
+    console_print(0, "%s:%d: INTERNAL_PHASE_1: Hashmap error %d. Please send a bug report!", file_name(st), st.at.line,
+                  result);
     return FAILED;
   }
   return SUCCEEDED;
@@ -102,16 +89,15 @@ int register_label(const phase3_state &st, label_entry *entry, bool anonymous) {
   const uint32_t hash = map_hash(name);
   void *found = nullptr;
   if (definitions_map != nullptr && map_find_hashed(definitions_map, name, hash, &found) == 0 && found != nullptr) {
-    console_print(
-        0,
-        "%s:%d: INTERNAL_PHASE_1: A definition called \"%s\" exists already, cannot add a label with the "
-        "same name.\n",
-        file_name(st), st.line, name);
+    console_print(0,
+                  "%s:%d: INTERNAL_PHASE_1: A definition called \"%s\" exists already, cannot add a label with the "
+                  "same name.\n",
+                  file_name(st), st.at.line, name);
     return FAILED;
   }
   hash_map *target = global_labels_map;
-  if (st.section != nullptr) {
-    hash_map *own = ensure_map(&st.section->label_map);
+  if (st.at.section != nullptr) {
+    hash_map *own = ensure_map(&st.at.section->label_map);
     if (own != nullptr && map_find_hashed(own, name, hash, &found) == 0)
       return report_duplicate(st, static_cast<label_entry *>(found), entry->name);
     if (insert_into(st, own, entry, hash) == FAILED)
@@ -119,8 +105,8 @@ int register_label(const phase3_state &st, label_entry *entry, bool anonymous) {
     // Local labels belong to their section alone.
     if (entry->name[0] == '_')
       return SUCCEEDED;
-    if (st.section->name_space != nullptr)
-      target = ensure_map(&st.section->name_space->label_map);
+    if (st.at.section->name_space != nullptr)
+      target = ensure_map(&st.at.section->name_space->label_map);
   }
   if (target != nullptr && map_find_hashed(target, name, hash, &found) == 0)
     return report_duplicate(st, static_cast<label_entry *>(found), entry->name);
@@ -130,9 +116,8 @@ int register_label(const phase3_state &st, label_entry *entry, bool anonymous) {
 int define_label(phase3_state *st, const stream_record &r, int kind) {
   label_entry *entry = new (std::nothrow) label_entry;
   if (entry == nullptr) {
-    console_print(0,
-                  "%s:%d: INTERNAL_PHASE_1: Out of memory while trying to allocate room for label \"%s\".\n",
-                  file_name(*st), st->line, r.name);
+    console_print(0, "%s:%d: INTERNAL_PHASE_1: Out of memory while trying to allocate room for label \"%s\".\n",
+                  file_name(*st), st->at.line, r.name);
     return FAILED;
   }
   append_label(entry);
@@ -144,36 +129,36 @@ int define_label(phase3_state *st, const stream_record &r, int kind) {
     if (!anonymous) {
       int level = child_label_level(r.name);
       int was_child = 0;
-      if (mangle_label(&entry->name, context->parents, &was_child, st->file_id, st->line) == FAILED)
+      if (mangle_label(&entry->name, context->parents, &was_child, st->at.file_id, st->at.line) == FAILED)
         return FAILED;
       if (level < 10) {
         context->parents[level] = entry;
         for (int deeper = level + 1; deeper < 10; deeper++) context->parents[deeper] = nullptr;
       }
       if (!was_child && !st->name_space.empty() &&
-          (st->section == nullptr || st->section->name_space == nullptr) &&
-          add_namespace(&entry->name, st->name_space, st->file_id, st->line) == FAILED)
+          (st->at.section == nullptr || st->at.section->name_space == nullptr) &&
+          add_namespace(&entry->name, st->name_space, st->at.file_id, st->at.line) == FAILED)
         return FAILED;
     }
-    if (add_label_context(&entry->name, st->file_id, st->line) == FAILED)
+    if (add_label_context(&entry->name, st->at.file_id, st->at.line) == FAILED)
       return FAILED;
   }
-  entry->section_open = st->section != nullptr ? 1 : 0;
+  entry->section_open = st->at.section != nullptr ? 1 : 0;
   entry->alive = 1;
-  if (st->section != nullptr) {
-    entry->section_id = st->section->id;
-    entry->address = st->address - st->section->start_address;
-    entry->bank = st->section->bank;
-    entry->slot = st->section->slot;
-    entry->section = st->section;
+  if (st->at.section != nullptr) {
+    entry->section_id = st->at.section->id;
+    entry->address = st->at.address - st->at.section->start_address;
+    entry->bank = st->at.section->bank;
+    entry->slot = st->at.section->slot;
+    entry->section = st->at.section;
   } else {
-    entry->address = st->address;
-    entry->bank = st->bank;
-    entry->slot = st->slot;
+    entry->address = st->at.address;
+    entry->bank = st->at.bank;
+    entry->slot = st->at.slot;
   }
-  entry->base = st->base;
-  entry->file_id = st->file_id;
-  entry->line = st->line;
+  entry->base = st->at.base;
+  entry->file_id = st->at.file_id;
+  entry->line = st->at.line;
   return register_label(*st, entry, anonymous);
 }
 
@@ -181,65 +166,44 @@ int open_section(phase3_state *st, const stream_record &r) {
   section_record *s = st->sections.find(r.numbers[0]);
   if (s == nullptr) {
     console_print(0, "%s:%d: INTERNAL_PHASE_1: Section %d has gone missing! Please submit a bug report!\n",
-                  file_name(*st), st->line, r.numbers[0]);
+                  file_name(*st), st->at.line, r.numbers[0]);
     return FAILED;
   }
   if (options.output_kind != OUTPUT_KIND_LIBRARY && !st->origin_seen && s->kind != SECTION_RAM_FREE &&
       s->kind != SECTION_RAM_FORCE && s->kind != SECTION_RAM_SEMIFREE && s->kind != SECTION_RAM_SEMISUBFREE) {
     console_print(0, "%s:%d: INTERNAL_PHASE_1: .ORG needs to be set before any code/data can be accepted.\n",
-                  file_name(*st), st->line);
+                  file_name(*st), st->at.line);
     return FAILED;
   }
   st->section_seen = 1;
-  if (r.letter == 'A' && s->start_address == -1)
-    s->start_address = r.numbers[1];
-  s->return_address = st->address;
-  if (s->kind == SECTION_FREE || s->kind == SECTION_RAM_FREE || s->kind == SECTION_SEMISUPERFREE) {
-    s->start_address = 0;
-    st->address = 0;
-  } else if (s->start_address == -1) {
-    // An ORG option fixes the start; without one the section starts here.
-    s->start_address = s->origin != -1 ? s->origin : st->address;
-    st->address = s->start_address;
-  } else {
-    st->address = s->start_address;
-  }
+  s->return_address = st->at.address;
+  s->start_address = section_start_address(s, r.letter == stream_op::SECTION_AT ? r.numbers[1] : -1, st->at.address);
   if (s->phase1_start_recorded && s->phase1_start != s->start_address) {
-    console_print(
-        0,
-        "%s:%d: INTERNAL_PHASE_1: .SECTION (\"%s\") address sanity check ($%x vs $%x) failed! Please "
-        "submit a bug report!\n",
-        file_name(*st), st->line, s->name.c_str(), static_cast<unsigned>(s->phase1_start),
-        static_cast<unsigned>(s->start_address));
+    console_print(0,
+                  "%s:%d: INTERNAL_PHASE_1: .SECTION (\"%s\") address sanity check ($%x vs $%x) failed! Please "
+                  "submit a bug report!\n",
+                  file_name(*st), st->at.line, s->name.c_str(), static_cast<unsigned>(s->phase1_start),
+                  static_cast<unsigned>(s->start_address));
     return FAILED;
   }
   if (s->bank == -1)
-    s->bank = st->bank;
+    s->bank = st->at.bank;
   if (s->slot == -1)
-    s->slot = st->slot;
-  if (s->base != -1) {
-    st->base_saved = 1;
-    st->saved_base = st->base;
-    st->base = s->base;
-  } else {
-    s->base = st->base;
-  }
+    s->slot = st->at.slot;
+  stream_enter_section(&st->at, s, s->start_address);
+  if (!st->at.base_saved)
+    s->base = st->at.base;
   s->list_items = 1;
-  st->section = s;
   st->last_before_section = labels_last;
   return SUCCEEDED;
 }
 
 void close_section(phase3_state *st) {
-  section_record *s = st->section;
+  section_record *s = st->at.section;
   if (s == nullptr)
     return;
-  int32_t size = st->address - s->start_address;
+  int32_t size = stream_leave_section(&st->at);
   s->data_size = size;
-  if (st->base_saved) {
-    st->base = st->saved_base;
-    st->base_saved = 0;
-  }
   if (size == 0 && !s->keep && !options.retain_empty_sections) {
     if (options.verbosity >= VERBOSITY_DISCARDS)
       console_print(0, "DISCARD: %s: Discarding an empty section \"%s\".\n", file_name(*st), s->name.c_str());
@@ -253,63 +217,23 @@ void close_section(phase3_state *st) {
       if (link->section == s)
         link->enabled = 0;
   }
-  st->address = s->advance_origin ? s->return_address + size : s->return_address;
-  st->section = nullptr;
-}
-
-// Pending bits of a .BITS run, counted the way phase 4 packs them: a field
-// that completes bytes spills its remaining bits into the next byte.
-void count_bits(phase3_state *st, int32_t width) {
-  if (st->bits_pending == 0)
-    st->address++;
-  st->bits_pending += width;
-  if (st->bits_pending > 8) {
-    int32_t more = (st->bits_pending - 9) / 8 + 1;
-    st->address += more;
-    st->bits_pending -= 8 * more;
-  }
-}
-
-int struct_position(phase3_state *st, const stream_record &r) {
-  int32_t offset = r.numbers[0];
-  int32_t marker = r.numbers[1];
-  if (marker == -1) {
-    st->instance_start = st->address;
-    st->field_open = 0;
-    return SUCCEEDED;
-  }
-  if (st->field_open && st->address - st->field_start > st->field_size) {
-    console_print(0, "%s:%d: INTERNAL_PHASE_1: %d too many bytes in struct field.\n", file_name(*st),
-                  st->line, st->address - st->field_start - st->field_size);
-    return FAILED;
-  }
-  st->address = st->instance_start + offset;
-  if (marker >= 0) {
-    st->field_open = 1;
-    st->field_start = st->address;
-    st->field_size = marker;
-  } else {
-    st->field_open = 0;
-  }
-  return SUCCEEDED;
 }
 
 int macro_boundary(phase3_state *st, const stream_record &r) {
   const macro_record *macro = find_macro_by_id(r.numbers[0]);
   if (macro == nullptr) {
-    console_print(0, "%s:%d: .MACRO %s has gone missing! Please submit a bug report!\n", file_name(*st),
-                  st->line, r.name);
+    console_print(0, "%s:%d: .MACRO %s has gone missing! Please submit a bug report!\n", file_name(*st), st->at.line,
+                  r.name);
     return FAILED;
   }
   if (!macro->isolate_local && !macro->isolate_unnamed)
     return SUCCEEDED;
-  if (r.letter == 'I') {
+  if (r.letter == stream_op::MACRO_END) {
     pop_label_context();
     return SUCCEEDED;
   }
   if (push_label_context(macro) == FAILED) {
-    console_print(0, "%s:%d: Out of memory while allocating a new label context.\n", file_name(*st),
-                  st->line);
+    console_print(0, "%s:%d: Out of memory while allocating a new label context.\n", file_name(*st), st->at.line);
     return FAILED;
   }
   return SUCCEEDED;
@@ -317,94 +241,64 @@ int macro_boundary(phase3_state *st, const stream_record &r) {
 
 int handle_command(phase3_state *st, const stream_record &r) {
   switch (r.letter) {
-    case 'f':
-    case 'k':
-      if (r.letter == 'f')
-        st->file_id = r.numbers[0];
-      else
-        st->line = r.numbers[0];
-      if (st->section != nullptr)
-        st->section->list_items++;
+    case stream_op::FILE_ID:
+    case stream_op::LINE:
+      stream_count(&st->at, r, nullptr);
+      if (st->at.section != nullptr)
+        st->at.section->list_items++;
       else
         global_list_items++;
       return SUCCEEDED;
-    case 't':
-      st->name_space = r.numbers[0] == 0 ? "" : r.name;
+    case stream_op::NAMESPACE:
+      st->name_space = r.numbers[0] == NAMESPACE_NONE ? "" : r.name;
       return SUCCEEDED;
-    case 'B':
-      st->bank = r.numbers[0];
-      st->slot = r.numbers[1];
-      return SUCCEEDED;
-    case 'O':
-      st->address = r.numbers[0];
+    case stream_op::ORIGIN:
       st->origin_seen = 1;
-      return SUCCEEDED;
-    case 'b':
-      st->base = r.numbers[0];
-      return SUCCEEDED;
-    case 'P':
-      st->saved_address = st->address;
-      return SUCCEEDED;
-    case 'p':
-      st->address = st->saved_address;
-      return SUCCEEDED;
-    case '+':
-      if (r.numbers[0] == 999)
-        st->bits_pending = 0;
-      else
-        count_bits(st, r.numbers[0]);
-      return SUCCEEDED;
-    case 'S':
-    case 'A':
+      return stream_count(&st->at, r, nullptr);
+    case stream_op::SECTION:
+    case stream_op::SECTION_AT:
       return open_section(st, r);
-    case 's':
+    case stream_op::SECTION_END:
       close_section(st);
       return SUCCEEDED;
-    case 'L':
+    case stream_op::LABEL:
       return define_label(st, r, LABEL_KIND_LABEL);
-    case 'Y':
+    case stream_op::SYMBOL:
       return define_label(st, r, LABEL_KIND_SYMBOL);
-    case 'Z':
+    case stream_op::BREAKPOINT:
       return define_label(st, r, LABEL_KIND_BREAKPOINT);
-    case 'i':
-    case 'I':
+    case stream_op::MACRO_START:
+    case stream_op::MACRO_END:
       return macro_boundary(st, r);
-    case 'g': {
+    case stream_op::BLOCK: {
       const block_record *block = find_block_by_id(r.numbers[0]);
       const std::string name = block != nullptr ? block->name : std::string();
-      st->blocks.push_back(block_entry{name, st->file_id, st->line, st->address});
+      st->blocks.push_back(block_entry{name, st->at.file_id, st->at.line, st->at.address});
       return SUCCEEDED;
     }
-    case 'G':
+    case stream_op::BLOCK_END:
       if (!st->blocks.empty()) {
         const block_entry &block = st->blocks.back();
         if (!options.quiet)
-          console_print(1, "%s:%d: INTERNAL_PHASE_1: Block \"%s\" is %d bytes in size.\n", file_name(*st),
-                        st->line, block.name.c_str(), st->address - block.address);
+          console_print(1, "%s:%d: INTERNAL_PHASE_1: Block \"%s\" is %d bytes in size.\n", file_name(*st), st->at.line,
+                        block.name.c_str(), st->at.address - block.address);
         st->blocks.pop_back();
       }
       return SUCCEEDED;
-    case 'e':
-      return struct_position(st, r);
-    case 'o':  // a skip; a negative count moves back
-      st->address += r.numbers[0];
-      return SUCCEEDED;
-    case '.':
-    case 'E':
-    case 'J':
-    case 'j':
-    case 'v':
+    case stream_op::SWAP_NEXT:
+    case stream_op::FILE_END:
+    case stream_op::REPETITION_END:
+    case stream_op::REPETITION_START:
+    case stream_op::SPECIAL_VALUE:
       return SUCCEEDED;
     default:
       break;
   }
-  int32_t size = 0;
-  if (stream_data_size(r, &size)) {
-    st->address += size;
-    return SUCCEEDED;
-  }
+  const int counted = stream_count(&st->at, r, nullptr);
+  if (counted != STREAM_NOT_COUNTED)
+    return counted;
   console_print(0, "%s:%d: INTERNAL_PHASE_1: Unknown internal symbol \"%c\"! Please submit a bug report!\n",
-                file_name(*st), st->line, r.letter);
+                file_name(*st), st->at.line, static_cast<char>(r.letter));
   return FAILED;
 }
 
@@ -415,28 +309,27 @@ int check_start(const phase3_state &st, const stream_record &r) {
     if (st.section_seen)
       return SUCCEEDED;
     switch (r.letter) {
-      case 'E':
-      case 'J':
-      case 'j':
-      case 'i':
-      case 'I':
-      case 'f':
-      case 'k':
-      case 't':
-      case 'S':
-      case 'A':
+      case stream_op::FILE_END:
+      case stream_op::REPETITION_END:
+      case stream_op::REPETITION_START:
+      case stream_op::MACRO_START:
+      case stream_op::MACRO_END:
+      case stream_op::FILE_ID:
+      case stream_op::LINE:
+      case stream_op::NAMESPACE:
+      case stream_op::SECTION:
+      case stream_op::SECTION_AT:
         return SUCCEEDED;
       default:
-        console_print(
-            0, "%s:%d: INTERNAL_PHASE_1: A section must be open before any code/data can be accepted.\n",
-            file_name(st), st.line);
+        console_print(0, "%s:%d: INTERNAL_PHASE_1: A section must be open before any code/data can be accepted.\n",
+                      file_name(st), st.at.line);
         return FAILED;
     }
   }
-  if (st.origin_seen || st.section != nullptr || !is_positional(r) || r.letter == 'v')
+  if (st.origin_seen || st.at.section != nullptr || !is_positional(r) || r.letter == stream_op::SPECIAL_VALUE)
     return SUCCEEDED;
   console_print(0, "%s:%d: INTERNAL_PHASE_1: .ORG needs to be set before any code/data can be accepted.\n",
-                file_name(st), st.line);
+                file_name(st), st.at.line);
   return FAILED;
 }
 
@@ -458,23 +351,20 @@ int internal_phase_1() {
     if (result == STREAM_END)
       break;
     if (result == STREAM_UNKNOWN_COMMAND) {
-      console_print(0,
-                    "%s:%d: INTERNAL_PHASE_1: Unknown internal symbol \"%c\"! Please submit a bug report!\n",
-                    file_name(st), st.line, record.letter);
+      console_print(0, "%s:%d: INTERNAL_PHASE_1: Unknown internal symbol \"%c\"! Please submit a bug report!\n",
+                    file_name(st), st.at.line, static_cast<char>(record.letter));
       return FAILED;
     }
     if (result == STREAM_UNKNOWN_BITS_KIND) {
-      console_print(
-          0, "%s:%d: INTERNAL_PHASE_1: Unknown internal .BITS data type '%c'. Please submit a bug report!\n",
-          file_name(st), st.line, record.bits_kind);
+      console_print(0, "%s:%d: INTERNAL_PHASE_1: Unknown internal .BITS data type '%c'. Please submit a bug report!\n",
+                    file_name(st), st.at.line, static_cast<char>(record.bits_kind));
       return FAILED;
     }
     if (result == FAILED) {
-      console_print(
-          0,
-          "%s:%d: INTERNAL_PHASE_1: Could not read enough elements from the internal data stream. errno = "
-          "%d. Please submit a bug report!\n",
-          file_name(st), st.line, errno);
+      console_print(0,
+                    "%s:%d: INTERNAL_PHASE_1: Could not read enough elements from the internal data stream. errno = "
+                    "%d. Please submit a bug report!\n",
+                    file_name(st), st.at.line, errno);
       return FAILED;
     }
     if (check_start(st, record) == FAILED || handle_command(&st, record) == FAILED)

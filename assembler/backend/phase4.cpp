@@ -266,7 +266,7 @@ int put_bits(uint32_t value, int32_t width) {
 // --- References --------------------------------------------------------------------------
 
 struct reference_row {
-  char letter;
+  stream_op letter;
   int kind;  // REFERENCE_ code
   int size;  // bytes
   int now;   // 0: always left to the linker
@@ -275,70 +275,86 @@ struct reference_row {
 };
 
 constexpr reference_row reference_rows[] = {
-    {'R', REFERENCE_8BIT, 1, 1, "Writing an 8-bit reference", "Inserting padding for an 8-bit reference"},
-    {'Q', REFERENCE_8BIT_SECOND, 1, 1, "Writing an 8-bit reference",
+    {stream_op::REF_8, REFERENCE_8BIT, 1, 1, "Writing an 8-bit reference", "Inserting padding for an 8-bit reference"},
+    {stream_op::REF_8_SECOND, REFERENCE_8BIT_SECOND, 1, 1, "Writing an 8-bit reference",
      "Inserting padding for an 8-bit reference"},
-    {'*', REFERENCE_8BIT_EVEN, 1, 1, "Writing an 8-bit reference",
+    {stream_op::REF_8_EVEN, REFERENCE_8BIT_EVEN, 1, 1, "Writing an 8-bit reference",
      "Inserting padding for an 8-bit reference"},
-    {'r', REFERENCE_16BIT, 2, 1, "Writing a 16-bit reference", "Inserting padding for a 16-bit reference"},
-    {'?', REFERENCE_16BIT_SECOND, 2, 1, "Writing a 16-bit reference",
+    {stream_op::REF_16, REFERENCE_16BIT, 2, 1, "Writing a 16-bit reference",
      "Inserting padding for a 16-bit reference"},
-    {'M', REFERENCE_16BIT_THIRD, 2, 1, "Writing a 16-bit reference",
+    {stream_op::REF_16_SECOND, REFERENCE_16BIT_SECOND, 2, 1, "Writing a 16-bit reference",
      "Inserting padding for a 16-bit reference"},
-    {'q', REFERENCE_24BIT, 3, 1, "Writing a 24-bit reference", "Inserting padding for a 24-bit reference"},
-    {'V', REFERENCE_32BIT, 4, 1, "Writing a 32-bit reference", "Inserting padding for a 32-bit reference"},
-    {'F', REFERENCE_CP1610_ADDRESS, 2, 1, "Writing a CP1610 address reference",
+    {stream_op::REF_16_THIRD, REFERENCE_16BIT_THIRD, 2, 1, "Writing a 16-bit reference",
+     "Inserting padding for a 16-bit reference"},
+    {stream_op::REF_24, REFERENCE_24BIT, 3, 1, "Writing a 24-bit reference",
+     "Inserting padding for a 24-bit reference"},
+    {stream_op::REF_32, REFERENCE_32BIT, 4, 1, "Writing a 32-bit reference",
+     "Inserting padding for a 32-bit reference"},
+    {stream_op::REF_CP1610_ADDRESS, REFERENCE_CP1610_ADDRESS, 2, 1, "Writing a CP1610 address reference",
      "Inserting padding for a CP1610 address reference"},
-    {'(', REFERENCE_CP1610_BRANCH, 4, 0, "", "Inserting padding for a CP1610 branch/jump"},
-    {'n', REFERENCE_13BIT, 2, 1, "Writing a 13-bit reference", "Inserting padding for a 13-bit reference"},
-    {'K', REFERENCE_10BIT, 2, 1, "Writing a 10-bit reference", "Inserting padding for a 10-bit reference"},
-    {'W', REFERENCE_NBIT, 1, 1, "Writing an n-bit reference", "Inserting padding for an n-bit reference"},
-    {'l', REFERENCE_8BIT_BRANCH, 1, 0, "", "Inserting padding for an 8-bit branch"},
-    {'m', REFERENCE_12BIT_BRANCH, 2, 0, "", "Inserting padding for a 12-bit branch"},
-    {'@', REFERENCE_PC_RELATIVE, 1, 0, "", "Inserting padding for a PC-relative reference"},
+    {stream_op::REF_CP1610_BRANCH, REFERENCE_CP1610_BRANCH, 4, 0, "", "Inserting padding for a CP1610 branch/jump"},
+    {stream_op::REF_13, REFERENCE_13BIT, 2, 1, "Writing a 13-bit reference",
+     "Inserting padding for a 13-bit reference"},
+    {stream_op::REF_10, REFERENCE_10BIT, 2, 1, "Writing a 10-bit reference",
+     "Inserting padding for a 10-bit reference"},
+    {stream_op::REF_NBIT, REFERENCE_NBIT, 1, 1, "Writing an n-bit reference",
+     "Inserting padding for an n-bit reference"},
+    {stream_op::REF_8_BRANCH, REFERENCE_8BIT_BRANCH, 1, 0, "", "Inserting padding for an 8-bit branch"},
+    {stream_op::REF_12_BRANCH, REFERENCE_12BIT_BRANCH, 2, 0, "", "Inserting padding for a 12-bit branch"},
+    {stream_op::REF_PC_RELATIVE, REFERENCE_PC_RELATIVE, 1, 0, "", "Inserting padding for a PC-relative reference"},
 };
 
-const reference_row *find_reference_row(char letter) {
-  for (const reference_row &row : reference_rows)
-    if (row.letter == letter)
-      return &row;
-  return nullptr;
+// The row of each op (its index plus one; 0 for none), so that phase 4 finds
+// a command's row in one step.
+template <typename row_type, size_t count>
+struct row_index {
+  uint8_t by_op[256];
+  constexpr explicit row_index(const row_type (&rows)[count]) : by_op() {
+    for (size_t i = 0; i < count; i++)
+      by_op[static_cast<unsigned char>(rows[i].letter)] = static_cast<uint8_t>(i + 1);
+  }
+};
+constexpr row_index reference_row_index(reference_rows);
+
+const reference_row *find_reference_row(stream_op letter) {
+  const int at = reference_row_index.by_op[static_cast<unsigned char>(letter)];
+  return at == 0 ? nullptr : &reference_rows[at - 1];
 }
 
 int write_reference_value(const reference_row &row, int32_t extra, int32_t value, const std::string &name) {
   describe(row.writing);
   uint32_t bits = static_cast<uint32_t>(value);
   switch (row.letter) {
-    case 'R':
-    case 'Q':
+    case stream_op::REF_8:
+    case stream_op::REF_8_SECOND:
       return mem_insert(value & 0xFF);
-    case '*':
+    case stream_op::REF_8_EVEN:
       if ((value & 1) != 0) {
         console_print(0, "%s:%d: INTERNAL_PHASE_2: The RAM address must be even.\n", file_name(), p4.line);
         return FAILED;
       }
       return mem_insert((value / 2) & 0xFF);
-    case 'r':
+    case stream_op::REF_16:
       if (p4.swap_next) {
         p4.swap_next = 0;
         return mem_insert(value & 0xFF) == FAILED ? FAILED : mem_insert((value >> 8) & 0xFF);
       }
       return write_value(bits, 2);
-    case 'n':
+    case stream_op::REF_13:
       if (value < 0 || value > 8191) {
         console_print(0, "%s:%d: INTERNAL_PHASE_2: Reference value of \"%s\" (%d) is out of 13-bit range.\n",
                       file_name(), p4.line, name.c_str(), value);
         return FAILED;
       }
       return mem_insert(value & 0xFF) == FAILED ? FAILED : mem_insert(((value >> 8) | (extra << 5)) & 0xFF);
-    case 'K':
+    case stream_op::REF_10:
       if (value < 0 || value > 1023) {
         console_print(0, "%s:%d: INTERNAL_PHASE_2: Value ($%x) of \"%s\" is too much to be a 10-bit value.\n",
                       file_name(), p4.line, bits, name.c_str());
         return FAILED;
       }
       return mem_insert(value & 0xFF) == FAILED ? FAILED : mem_insert((((value >> 8) & 3) | extra) & 0xFF);
-    case 'W':
+    case stream_op::REF_NBIT:
       if (extra < 1 || extra > 7 || value < 0 || value >= (1 << extra)) {
         console_print(0, "%s:%d: INTERNAL_PHASE_2: Value ($%x) of \"%s\" is too much to be a %d-bit value.\n",
                       file_name(), p4.line, bits, name.c_str(), extra);
@@ -356,28 +372,28 @@ int leave_reference(const reference_row &row, int32_t extra, const std::string &
     return FAILED;
   describe(row.padding);
   switch (row.letter) {
-    case 'r':
+    case stream_op::REF_16:
       if (p4.swap_next) {
         ref->special = 4;
         p4.swap_next = 0;
       }
       break;
-    case '(':
+    case stream_op::REF_CP1610_BRANCH:
       ref->special = extra;
       break;
-    case 'n':
+    case stream_op::REF_13:
       // The fixed top bits go into the bytes as data.
       return mem_insert(0) == FAILED ? FAILED : mem_insert((extra << 5) & 0xFF);
-    case 'K':
+    case stream_op::REF_10:
       ref->special = extra;
       break;
-    case 'W':
+    case stream_op::REF_NBIT:
       ref->bit_count = extra;
       break;
-    case 'm':
+    case stream_op::REF_12_BRANCH:
       ref->special = extra & 15;
       return mem_insert((extra << 4) & 0xFF) == FAILED ? FAILED : mem_insert_padding();
-    case '@':
+    case stream_op::REF_PC_RELATIVE:
       ref->special = extra;
       break;
     default:
@@ -405,7 +421,7 @@ int handle_reference(const stream_record &r) {
 // --- Calculations --------------------------------------------------------------------
 
 struct calculation_row {
-  char letter;
+  stream_op letter;
   int kind;  // CALCULATION_ code
   int size;
   const char *writing;
@@ -413,28 +429,36 @@ struct calculation_row {
 };
 
 constexpr calculation_row calculation_rows[] = {
-    {'c', CALCULATION_8BIT, 1, "Writing an 8-bit computation", "Inserting padding for an 8-bit computation"},
-    {'-', CALCULATION_8BIT_EVEN, 1, "Writing an 8-bit computation",
+    {stream_op::CALC_8, CALCULATION_8BIT, 1, "Writing an 8-bit computation",
      "Inserting padding for an 8-bit computation"},
-    {'C', CALCULATION_16BIT, 2, "Writing a 16-bit computation", "Inserting padding for a 16-bit computation"},
-    {'!', CALCULATION_16BIT_SECOND, 2, "Writing a 16-bit computation",
+    {stream_op::CALC_8_EVEN, CALCULATION_8BIT_EVEN, 1, "Writing an 8-bit computation",
+     "Inserting padding for an 8-bit computation"},
+    {stream_op::CALC_16, CALCULATION_16BIT, 2, "Writing a 16-bit computation",
      "Inserting padding for a 16-bit computation"},
-    {'T', CALCULATION_24BIT, 3, "Writing a 24-bit computation", "Inserting padding for a 24-bit computation"},
-    {'U', CALCULATION_32BIT, 4, "Writing a 32-bit computation", "Inserting padding for a 32-bit computation"},
-    {'N', CALCULATION_13BIT, 2, "Writing a 13-bit computation", "Inserting padding for a 13-bit computation"},
-    {'H', CALCULATION_10BIT, 2, "Writing a 10-bit computation", "Inserting padding for a 10-bit computation"},
-    {'a', CALCULATION_7BIT, 1, "Writing a 7-bit computation", "Inserting padding for a 7-bit computation"},
-    {'{', CALCULATION_CP1610_ADDRESS, 2, "Writing a CP1610 address computation",
+    {stream_op::CALC_16_SECOND, CALCULATION_16BIT_SECOND, 2, "Writing a 16-bit computation",
+     "Inserting padding for a 16-bit computation"},
+    {stream_op::CALC_24, CALCULATION_24BIT, 3, "Writing a 24-bit computation",
+     "Inserting padding for a 24-bit computation"},
+    {stream_op::CALC_32, CALCULATION_32BIT, 4, "Writing a 32-bit computation",
+     "Inserting padding for a 32-bit computation"},
+    {stream_op::CALC_13, CALCULATION_13BIT, 2, "Writing a 13-bit computation",
+     "Inserting padding for a 13-bit computation"},
+    {stream_op::CALC_10, CALCULATION_10BIT, 2, "Writing a 10-bit computation",
+     "Inserting padding for a 10-bit computation"},
+    {stream_op::CALC_7, CALCULATION_7BIT, 1, "Writing a 7-bit computation",
+     "Inserting padding for a 7-bit computation"},
+    {stream_op::CALC_CP1610_ADDRESS, CALCULATION_CP1610_ADDRESS, 2, "Writing a CP1610 address computation",
      "Inserting padding for a CP1610 address computation"},
-    {')', CALCULATION_CP1610_BRANCH, 4, "", "Inserting padding for a CP1610 branch/jump computation"},
-    {'~', CALCULATION_ASSERT, 0, "", ""},
+    {stream_op::CALC_CP1610_BRANCH, CALCULATION_CP1610_BRANCH, 4, "",
+     "Inserting padding for a CP1610 branch/jump computation"},
+    {stream_op::ASSERT, CALCULATION_ASSERT, 0, "", ""},
 };
 
-const calculation_row *find_calculation_row(char letter) {
-  for (const calculation_row &row : calculation_rows)
-    if (row.letter == letter)
-      return &row;
-  return nullptr;
+constexpr row_index calculation_row_index(calculation_rows);
+
+const calculation_row *find_calculation_row(stream_op letter) {
+  const int at = calculation_row_index.by_op[static_cast<unsigned char>(letter)];
+  return at == 0 ? nullptr : &calculation_rows[at - 1];
 }
 
 // Child label, macro context and namespace for every label item.
@@ -498,41 +522,41 @@ int write_calculation_value(const calculation_row &row, stack *s, int32_t top, b
   describe(row.writing);
   uint32_t bits = static_cast<uint32_t>(value);
   switch (row.letter) {
-    case 'c':
+    case stream_op::CALC_8:
       return mem_insert(value & 0xFF);
-    case '-':
+    case stream_op::CALC_8_EVEN:
       if ((value & 1) != 0) {
         console_print(0, "%s:%d: INTERNAL_PHASE_2: The RAM address must be even.\n", file_name(), p4.line);
         return FAILED;
       }
       return mem_insert((value / 2) & 0xFF);
-    case 'C':
-    case '!':
+    case stream_op::CALC_16:
+    case stream_op::CALC_16_SECOND:
       if (s->special_kind == 4)
         return mem_insert(value & 0xFF) == FAILED ? FAILED : mem_insert((value >> 8) & 0xFF);
       return write_value(bits, 2);
-    case 'N':
+    case stream_op::CALC_13:
       if (value < 0 || value > 8191) {
         console_print(0, "%s:%d: INTERNAL_PHASE_2: Reference value of %d is out of 13-bit range.\n",
                       file_name(), p4.line, value);
         return FAILED;
       }
       return mem_insert(value & 0xFF) == FAILED ? FAILED : mem_insert(((value >> 8) | (top << 5)) & 0xFF);
-    case 'H':
+    case stream_op::CALC_10:
       if (value < 0 || value > 1023) {
         console_print(0, "%s:%d: Value ($%x) of a stack calculation is too much to be a 10-bit value.\n",
                       file_name(), p4.line, bits);
         return FAILED;
       }
       return mem_insert(value & 0xFF) == FAILED ? FAILED : mem_insert((((value >> 8) & 3) | top) & 0xFF);
-    case 'a':
+    case stream_op::CALC_7:
       if (value < 0 || value > 127) {
         console_print(0, "%s:%d: Value ($%x) of a stack calculation is too much to be a 7-bit value.\n",
                       file_name(), p4.line, bits);
         return FAILED;
       }
       return mem_insert(value);
-    case '{':
+    case stream_op::CALC_CP1610_ADDRESS:
       if (has_label) {
         if ((value & 1) != 0) {
           console_print(0, "%s:%d: INTERNAL_PHASE_2: CP1610 label address $%x must be even.\n", file_name(),
@@ -550,16 +574,17 @@ int write_calculation_value(const calculation_row &row, stack *s, int32_t top, b
 int leave_calculation(const calculation_row &row, stack *s, int32_t top) {
   s->position = 1;
   describe(row.padding);
-  if (row.letter == 'N')
+  if (row.letter == stream_op::CALC_13)
     return mem_insert(0) == FAILED ? FAILED : mem_insert((top << 5) & 0xFF);
   return write_padding(row.size);
 }
 
 int handle_calculation(const stream_record &r) {
   const calculation_row &row = *find_calculation_row(r.letter);
-  bool two_fields = r.letter == ')' || r.letter == 'N' || r.letter == 'H';
+  bool two_fields =
+      r.letter == stream_op::CALC_CP1610_BRANCH || r.letter == stream_op::CALC_13 || r.letter == stream_op::CALC_10;
   int32_t top = two_fields ? r.numbers[0] : 0;
-  stack *s = placed_stack(two_fields ? r.numbers[1] : r.numbers[0], r.letter == '~');
+  stack *s = placed_stack(two_fields ? r.numbers[1] : r.numbers[0], r.letter == stream_op::ASSERT);
   if (s == nullptr)
     return FAILED;
   s->type = row.kind;
@@ -567,21 +592,21 @@ int handle_calculation(const stream_record &r) {
     return FAILED;
   bool has_label = stack_has_label(s);
   switch (r.letter) {
-    case 'c':
-    case '-':
+    case stream_op::CALC_8:
+    case stream_op::CALC_8_EVEN:
       s->special_kind = p4.special_value;
       break;
-    case 'H':
+    case stream_op::CALC_10:
       s->special_kind = top;
       break;
-    case '{':
+    case stream_op::CALC_CP1610_ADDRESS:
       s->special_kind = has_label ? 0 : 0x40;
       break;
-    case ')':
+    case stream_op::CALC_CP1610_BRANCH:
       s->special_kind = (top | (has_label ? 0 : 0x40)) & 0xFF;
       break;
-    case 'C':
-    case '!':
+    case stream_op::CALC_16:
+    case stream_op::CALC_16_SECOND:
       break;  // a byte-swap mark stays
     default:
       s->special_kind = 0;
@@ -589,9 +614,9 @@ int handle_calculation(const stream_record &r) {
   }
   // Assertions are decided by the linker; branches and jumps are always
   // left to it, even with a known target.
-  if (r.letter == '~')
+  if (r.letter == stream_op::ASSERT)
     return SUCCEEDED;
-  if (r.letter == ')')
+  if (r.letter == stream_op::CALC_CP1610_BRANCH)
     return leave_calculation(row, s, top);
   if (resolve_items(s->stack_items, s->item_count) != 1)
     return leave_calculation(row, s, top);
@@ -602,7 +627,7 @@ int handle_calculation(const stream_record &r) {
 }
 
 int handle_bits(const stream_record &r) {
-  if (r.numbers[0] == 999) {
+  if (r.numbers[0] == BITS_FINISH) {
     int32_t byte = p4.bits_byte;
     bool pending = p4.bits_used > 0;
     p4.bits_used = 0;
@@ -610,11 +635,11 @@ int handle_bits(const stream_record &r) {
     return pending ? mem_insert(byte) : SUCCEEDED;
   }
   int32_t width = r.numbers[0];
-  if (r.bits_kind == 'a') {
+  if (r.bits_kind == bits_op::VALUE) {
     describe("Writing .BITS' bits");
     return put_bits(static_cast<uint32_t>(r.numbers[1]), width);
   }
-  if (r.bits_kind == 'b') {
+  if (r.bits_kind == bits_op::LABEL) {
     std::string name = r.name;
     if (add_namespace_to_reference(&name) == FAILED)
       return FAILED;
@@ -659,7 +684,10 @@ int handle_bits(const stream_record &r) {
 int write_fill(const stream_record &r) {
   int32_t count = r.numbers[0];
   uint32_t value = static_cast<uint32_t>(r.numbers[1]);
-  int size = r.letter == 'x' ? 1 : r.letter == 'X' ? 2 : r.letter == 'h' ? 3 : 4;
+  int size = r.letter == stream_op::FILL_8    ? 1
+             : r.letter == stream_op::FILL_16 ? 2
+             : r.letter == stream_op::FILL_24 ? 3
+                                              : 4;
   describe(size == 1   ? "Writing a byte"
            : size == 2 ? "Writing a 16-bit value"
            : size == 3 ? "Writing a 24-bit value"
@@ -736,7 +764,7 @@ int open_section(const stream_record &r) {
   s->image.assign(static_cast<size_t>(size), fill);
   if (s->name == "BANKHEADER")
     p4.bankheader = 1;
-  if (r.letter == 'A')
+  if (r.letter == stream_op::SECTION_AT)
     s->start_address = r.numbers[1];
   p4.section = s;
   p4.section_offset = 0;
@@ -761,7 +789,7 @@ int struct_position(const stream_record &r) {
   int32_t offset = r.numbers[0];
   int32_t marker = r.numbers[1];
   int32_t position = p4.section != nullptr ? p4.section_offset : p4.rom_address;
-  if (marker == -1) {
+  if (marker == STRUCT_INSTANCE_START) {
     p4.instance_start = position;
     if (p4.section != nullptr)
       for (int32_t i = 0; i < offset; i++) {
@@ -772,7 +800,7 @@ int struct_position(const stream_record &r) {
     return SUCCEEDED;
   }
   int32_t target = p4.instance_start + offset;
-  if (marker == -2) {
+  if (marker == STRUCT_INSTANCE_END) {
     if (p4.section == nullptr && (static_cast<int64_t>(p4.instance_start) + offset > rom_size)) {
       console_print(0,
                     "%s:%d: INTERNAL_PHASE_2: .DSTRUCT ($%x + $%x = $%x bytes) does not fit into the ROM "
@@ -848,7 +876,7 @@ int macro_boundary(const stream_record &r) {
   const macro_record *macro = find_macro_by_id(r.numbers[0]);
   if (macro == nullptr || (!macro->isolate_local && !macro->isolate_unnamed))
     return SUCCEEDED;
-  if (r.letter == 'I') {
+  if (r.letter == stream_op::MACRO_END) {
     pop_label_context();
     return SUCCEEDED;
   }
@@ -861,71 +889,71 @@ int macro_boundary(const stream_record &r) {
 
 int handle_command(const stream_record &r) {
   switch (r.letter) {
-    case 'k':
+    case stream_op::LINE:
       p4.line = r.numbers[0];
       return SUCCEEDED;
-    case 'f':
+    case stream_op::FILE_ID:
       p4.file_id = r.numbers[0];
       return SUCCEEDED;
-    case 't':
-      p4.name_space = r.numbers[0] == 0 ? "" : r.name;
+    case stream_op::NAMESPACE:
+      p4.name_space = r.numbers[0] == NAMESPACE_NONE ? "" : r.name;
       return SUCCEEDED;
-    case 'b':
+    case stream_op::BASE:
       p4.base = r.numbers[0];
       return SUCCEEDED;
-    case 'v':
+    case stream_op::SPECIAL_VALUE:
       p4.special_value = r.numbers[0];
       return SUCCEEDED;
-    case '.':
+    case stream_op::SWAP_NEXT:
       p4.swap_next = 1;
       return SUCCEEDED;
-    case 'i':
-    case 'I':
+    case stream_op::MACRO_START:
+    case stream_op::MACRO_END:
       return macro_boundary(r);
-    case 'B':
+    case stream_op::BANK_SLOT:
       p4.bank = r.numbers[0];
       p4.slot = r.numbers[1];
       if (!rom_bank_size_given && p4.bank >= 0 && static_cast<size_t>(p4.bank) < bank_sizes.size())
         p4.bank_size = bank_sizes[static_cast<size_t>(p4.bank)];
       recompute_addresses();
       return SUCCEEDED;
-    case 'O':
+    case stream_op::ORIGIN:
       p4.pc = r.numbers[0];
       recompute_addresses();
       return SUCCEEDED;
-    case 'S':
-    case 'A':
+    case stream_op::SECTION:
+    case stream_op::SECTION_AT:
       return open_section(r);
-    case 's':
+    case stream_op::SECTION_END:
       close_section();
       return SUCCEEDED;
-    case 'L':
+    case stream_op::LABEL:
       return handle_label(r);
-    case 'd':
+    case stream_op::BYTE:
       describe("Writing a byte");
       return mem_insert(r.numbers[0] & 0xFF);
-    case 'y':
+    case stream_op::WORD:
       describe("Writing a 16-bit value");
       return write_value(static_cast<uint32_t>(r.numbers[0]), 2);
-    case 'z':
+    case stream_op::VALUE_24:
       describe("Writing a 24-bit value");
       return write_value(static_cast<uint32_t>(r.numbers[0]), 3);
-    case 'u':
+    case stream_op::VALUE_32:
       describe("Writing a 32-bit value");
       return write_value(static_cast<uint32_t>(r.numbers[0]), 4);
-    case 'x':
-    case 'X':
-    case 'h':
-    case 'w':
+    case stream_op::FILL_8:
+    case stream_op::FILL_16:
+    case stream_op::FILL_24:
+    case stream_op::FILL_32:
       return write_fill(r);
-    case 'o':
+    case stream_op::SKIP:
       move_position(r.numbers[0]);
       return SUCCEEDED;
-    case 'D':
+    case stream_op::INCBIN:
       return write_incbin(r);
-    case 'e':
+    case stream_op::STRUCT_POSITION:
       return struct_position(r);
-    case '+':
+    case stream_op::BITS:
       return handle_bits(r);
     default:
       break;

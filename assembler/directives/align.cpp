@@ -24,7 +24,7 @@ int directive_align(int) {
     if (remainder < 0)
       remainder += n;
     if (remainder != 0)
-      stream_command('O', at.address - remainder + n);
+      stream_command(stream_op::ORIGIN, at.address - remainder + n);
   } else {
     int32_t address = at.address;
     if (section->kind != SECTION_FORCE) {
@@ -41,7 +41,7 @@ int directive_align(int) {
       remainder += n;
     if (remainder != 0)
       for (int32_t i = 0; i < n - remainder; i++)
-        stream_command('d', emptyfill);
+        stream_command(stream_op::BYTE, emptyfill);
   }
   current_alignment = n;
   return SUCCEEDED;

@@ -154,22 +154,22 @@ int read_array_name(std::string *name, bool *named) {
   return SUCCEEDED;
 }
 
-// The bits and the stream letter of each .ARRAYD? width.
+// The bits and the stream command of each .ARRAYD? width.
 struct element_width {
   int bits;
-  char letter;
+  stream_op op;
 };
 
 element_width width_of(const char *upper_name) {
   switch (upper_name[6]) {
     case 'W':
-      return {16, 'y'};
+      return {16, stream_op::WORD};
     case 'L':
-      return {24, 'z'};
+      return {24, stream_op::VALUE_24};
     case 'D':
-      return {32, 'u'};
+      return {32, stream_op::VALUE_32};
     default:
-      return {8, 'd'};
+      return {8, stream_op::BYTE};
   }
 }
 
@@ -187,7 +187,7 @@ int write_element(const array_record &a, int32_t index, int character, const ele
                    character, width.bits);
     return FAILED;
   }
-  stream_command(width.letter, value);
+  stream_command(width.op, value);
   return SUCCEEDED;
 }
 

@@ -181,7 +181,7 @@ int directive_assert(int) {
   s->slot = current_slot;
   s->base = current_base;
   s->address = 0;
-  stream_command('~', s->id);
+  stream_command(stream_op::ASSERT, s->id);
   assertion_record record;
   record.condition = s;
   record.action = action;

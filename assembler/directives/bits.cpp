@@ -30,17 +30,14 @@ int directive_bits(int) {
                        static_cast<uint32_t>(value), value);
           return FAILED;
         }
-        stream_command('+', count);
-        stream_command('a', value);
+        stream_bits(count, bits_op::VALUE, value);
         break;
       }
       case NUMBER_LABEL:
-        stream_command('+', count);
-        stream_command_text('b', label_text);
+        stream_bits_label(count, label_text);
         break;
       case NUMBER_STACK:
-        stream_command('+', count);
-        stream_command('c', last_stack_id);
+        stream_bits(count, bits_op::STACK, last_stack_id);
         break;
       case NUMBER_END_OF_LINE:
         count_line_break();
@@ -57,6 +54,6 @@ int directive_bits(int) {
 
 // Tells the later phases to finish the pending bit group.
 int directive_endbits(int) {
-  stream_command('+', 999);
+  stream_command(stream_op::BITS, BITS_FINISH);
   return SUCCEEDED;
 }

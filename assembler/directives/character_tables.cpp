@@ -311,7 +311,7 @@ int directive_stringmap(int) {
   if (read != NUMBER_STRING)
     return refuse("STRINGMAP: No string given.\n");
 
-  stream_command('k', active_files.empty() ? 0 : active_files.back().line);
+  stream_command(stream_op::LINE, active_files.empty() ? 0 : active_files.back().line);
   const size_t size = static_cast<size_t>(string_size);
   size_t at = 0;
   while (at < size) {
@@ -323,7 +323,8 @@ int directive_stringmap(int) {
                    label_text + at);
       return FAILED;
     }
-    for (uint8_t byte : match->bytes) stream_command('d', byte);
+    for (uint8_t byte : match->bytes)
+      stream_command(stream_op::BYTE, byte);
     at += match->text.size();
   }
   return SUCCEEDED;

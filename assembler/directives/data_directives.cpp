@@ -31,14 +31,14 @@ struct written_name {
 // The data commands of one item width.
 struct width_kind {
   int bits;           // 8, 16, 24 or 32 (no range check)
-  char value_letter;  // d, y, z, u
-  char label_letter;  // Q, r, q, V
-  char stack_letter;  // c, C, T, U
+  stream_op value_op;  // BYTE, WORD, VALUE_24, VALUE_32
+  stream_op label_op;  // REF_8_SECOND, REF_16, REF_24, REF_32
+  stream_op stack_op;  // CALC_8, CALC_16, CALC_24, CALC_32
 };
-constexpr width_kind BYTE_KIND = {8, 'd', 'Q', 'c'};
-constexpr width_kind WORD_KIND = {16, 'y', 'r', 'C'};
-constexpr width_kind LONG_KIND = {24, 'z', 'q', 'T'};
-constexpr width_kind DOUBLE_KIND = {32, 'u', 'V', 'U'};
+constexpr width_kind BYTE_KIND = {8, stream_op::BYTE, stream_op::REF_8_SECOND, stream_op::CALC_8};
+constexpr width_kind WORD_KIND = {16, stream_op::WORD, stream_op::REF_16, stream_op::CALC_16};
+constexpr width_kind LONG_KIND = {24, stream_op::VALUE_24, stream_op::REF_24, stream_op::CALC_24};
+constexpr width_kind DOUBLE_KIND = {32, stream_op::VALUE_32, stream_op::REF_32, stream_op::CALC_32};
 
 // The directive's name letters as written (after the dot), for the aliases
 // that share a handler.
@@ -80,18 +80,18 @@ int data_list(const width_kind &kind) {
       case SUCCEEDED:
         if (check_data_width(name.text, number_value, kind.bits) == FAILED)
           return FAILED;
-        stream_command(kind.value_letter, number_value);
+        stream_command(kind.value_op, number_value);
         break;
       case NUMBER_LABEL:
-        stream_command_text(kind.label_letter, label_text);
+        stream_command_text(kind.label_op, label_text);
         break;
       case NUMBER_STACK:
-        stream_command(kind.stack_letter, last_stack_id);
+        stream_command(kind.stack_op, last_stack_id);
         break;
       case NUMBER_STRING:
         if (kind.bits == 8) {
           for (int32_t i = 0; i < string_size; i++)
-            stream_command('d', static_cast<int8_t>(label_text[i]));
+            stream_command(stream_op::BYTE, static_cast<int8_t>(label_text[i]));
           break;
         }
         // A string ends a word, long or double-word list; the rest of the line stays.
@@ -115,7 +115,7 @@ int data_list(const width_kind &kind) {
 }
 
 // .DS/.DSB quote the directive as written; the others name themselves.
-int data_fill(const width_kind &kind, char fill_letter, char label_letter, const char *fixed_name) {
+int data_fill(const width_kind &kind, stream_op fill_op, stream_op label_op, const char *fixed_name) {
   written_name written;
   const char *shown = fixed_name != nullptr ? fixed_name : written.text;
   if (input_number() != SUCCEEDED) {
@@ -132,20 +132,20 @@ int data_fill(const width_kind &kind, char fill_letter, char label_letter, const
     case SUCCEEDED:
       if (check_data_width(shown, number_value, kind.bits) == FAILED)
         return FAILED;
-      stream_command2(fill_letter, size, number_value);
+      stream_command2(fill_op, size, number_value);
       return SUCCEEDED;
     case NUMBER_LABEL:
       for (int32_t i = 0; i < size; i++)
-        stream_command_text(label_letter, label_text);
+        stream_command_text(label_op, label_text);
       return SUCCEEDED;
     case NUMBER_STACK: {
       // Every placed copy needs an id of its own; the copies refer to the first.
       const int32_t first = last_stack_id;
-      stream_command(kind.stack_letter, first);
+      stream_command(kind.stack_op, first);
       for (int32_t i = 1; i < size; i++) {
         if (stack_create_stack_stack(first) == FAILED)
           return FAILED;
-        stream_command(kind.stack_letter, last_stack_id);
+        stream_command(kind.stack_op, last_stack_id);
       }
       return SUCCEEDED;
     }
@@ -180,7 +180,7 @@ int write_hex_string(const char *text, int32_t length) {
                    high < 0 ? text[i] : text[i + 1]);
       return FAILED;
     }
-    stream_command('d', high * 16 + low);
+    stream_command(stream_op::BYTE, high * 16 + low);
   }
   return SUCCEEDED;
 }
@@ -267,12 +267,9 @@ int write_generated(const char *shown, bool word, double value) {
     return FAILED;
   }
   if (word) {
-    // "y %d ": this command is written with a blank after its letter.
-    stream_put("y ");
-    stream_put_int(integer);
-    stream_put_char(' ');
+    stream_command(stream_op::WORD, integer);
   } else {
-    stream_command('d', integer);
+    stream_command(stream_op::BYTE, integer);
   }
   return SUCCEEDED;
 }
@@ -324,10 +321,10 @@ int directive_dw(int) { return data_list(WORD_KIND); }
 int directive_dl(int) { return data_list(LONG_KIND); }
 int directive_dd(int) { return data_list(DOUBLE_KIND); }
 
-int directive_dsb(int) { return data_fill(BYTE_KIND, 'x', 'R', nullptr); }
-int directive_dsw(int) { return data_fill(WORD_KIND, 'X', 'r', "DSW"); }
-int directive_dsl(int) { return data_fill(LONG_KIND, 'h', 'q', "DSL"); }
-int directive_dsd(int) { return data_fill(DOUBLE_KIND, 'w', 'V', "DSD"); }
+int directive_dsb(int) { return data_fill(BYTE_KIND, stream_op::FILL_8, stream_op::REF_8, nullptr); }
+int directive_dsw(int) { return data_fill(WORD_KIND, stream_op::FILL_16, stream_op::REF_16, "DSW"); }
+int directive_dsl(int) { return data_fill(LONG_KIND, stream_op::FILL_24, stream_op::REF_24, "DSL"); }
+int directive_dsd(int) { return data_fill(DOUBLE_KIND, stream_op::FILL_32, stream_op::REF_32, "DSD"); }
 
 int directive_hex(int) {
   bool block = false;
@@ -347,7 +344,7 @@ int directive_asc(int) {
     switch (input_number()) {
       case NUMBER_STRING:
         for (int32_t i = 0; i < string_size; i++)
-          stream_command('d', ascii_table[static_cast<uint8_t>(label_text[i])]);
+          stream_command(stream_op::BYTE, ascii_table[static_cast<uint8_t>(label_text[i])]);
         break;
       case SUCCEEDED:
         if (unmapped_integers) {
@@ -356,13 +353,13 @@ int directive_asc(int) {
                          number_value);
             return FAILED;
           }
-          stream_command('d', number_value);
+          stream_command(stream_op::BYTE, number_value);
         } else {
           if (number_value < 0 || number_value > 255) {
             report_error(error_type::INPUT_ERROR, ".%s needs string / byte (0-255) data.\n", name.text);
             return FAILED;
           }
-          stream_command('d', ascii_table[number_value]);
+          stream_command(stream_op::BYTE, ascii_table[number_value]);
         }
         break;
       case NUMBER_END_OF_LINE:

@@ -427,7 +427,7 @@ int directive_incbin(int) {
   int32_t file_id = 0;
   int32_t line = 0;
   current_source_position(&file_id, &line);
-  stream_command('k', line);
-  stream_command4('D', binary_id, request.swap ? 1 : 0, request.skip, length);
+  stream_command(stream_op::LINE, line);
+  stream_command4(stream_op::INCBIN, binary_id, request.swap ? 1 : 0, request.skip, length);
   return SUCCEEDED;
 }

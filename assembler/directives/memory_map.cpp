@@ -486,7 +486,7 @@ int directive_bank(int) {
     if (read_slot_operand(&slot) == FAILED)
       return FAILED;
   }
-  stream_command2('B', bank, slot);
+  stream_command2(stream_op::BANK_SLOT, bank, slot);
   current_slot = slot;
 
   const int32_t slot_size = slots[slot].size;
@@ -512,7 +512,7 @@ int directive_slot(int) {
   int32_t slot = 0;
   if (read_slot_operand(&slot) == FAILED)
     return FAILED;
-  stream_command2('B', current_bank, slot);
+  stream_command2(stream_op::BANK_SLOT, current_bank, slot);
   current_slot = slot;
   return SUCCEEDED;
 }
@@ -539,7 +539,7 @@ int directive_org(int) {
   // a negative origin would place code before the bank
   if (origin < 0)
     return refuse(".ORG needs a positive or zero integer value.\n");
-  stream_command('O', origin);
+  stream_command(stream_op::ORIGIN, origin);
   return SUCCEEDED;
 }
 
@@ -555,7 +555,7 @@ int directive_orga(int) {
     report_orga_outside_slot(address, current_slot);
     return FAILED;
   }
-  stream_command('O', address - slot.start);
+  stream_command(stream_op::ORIGIN, address - slot.start);
   return SUCCEEDED;
 }
 
@@ -567,7 +567,7 @@ int directive_base(int) {
     return FAILED;
   if (base < 0)
     return refuse(".BASE must be zero or positive.\n");
-  stream_command('b', base);
+  stream_command(stream_op::BASE, base);
   current_base = base;
   return SUCCEEDED;
 }

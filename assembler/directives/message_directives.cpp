@@ -57,7 +57,7 @@ int directive_block(int) {
   block->next = blocks_newest;
   blocks_newest = block;
   open_block_count++;
-  stream_command('g', block->id);
+  stream_command(stream_op::BLOCK, block->id);
   return SUCCEEDED;
 }
 
@@ -67,7 +67,7 @@ int directive_endb(int) {
     return FAILED;
   }
   open_block_count--;
-  stream_put("G ");
+  stream_command_bare(stream_op::BLOCK_END);
   return SUCCEEDED;
 }
 
@@ -79,12 +79,12 @@ int directive_symbol(int) {
     report_error(error_type::DIRECTIVE_ERROR, ".SYM requires a symbol name.\n");
     return FAILED;
   }
-  stream_command_text('Y', label_text);
+  stream_command_text(stream_op::SYMBOL, label_text);
   return SUCCEEDED;
 }
 
 int directive_breakpoint(int) {
-  stream_put("Z ");
+  stream_command_bare(stream_op::BREAKPOINT);
   return SUCCEEDED;
 }
 

@@ -271,7 +271,7 @@ int directive_rept(int mode) {
 
   if (record.remaining != 0) {
     repetitions.push_back(std::move(record));
-    stream_command_bare('j');
+    stream_command_bare(stream_op::REPETITION_START);
     return SUCCEEDED;
   }
   return skip_to_endr(".%s must end to .ENDR.\n", shown, record.restart_line);
@@ -293,7 +293,7 @@ int directive_endr(int mode) {
       return SUCCEEDED;
     const int32_t line = record.restart_line;
     repetitions.pop_back();
-    stream_command_bare('J');
+    stream_command_bare(stream_op::REPETITION_END);
     return skip_to_endr(".%s must end to .ENDR.\n", "WHILE", line);
   }
   record.remaining--;
@@ -303,7 +303,7 @@ int directive_endr(int mode) {
     const int32_t line = current_line_number();
     const int32_t depth_at_start = record.if_depth_at_start;
     repetitions.pop_back();
-    stream_command_bare('J');
+    stream_command_bare(stream_op::REPETITION_END);
     // .CONTINUE in the last round goes on after the .ENDR, not after itself,
     // and leaves the branches it was inside, as in every other round.
     if (mode == ENDR_MODE_CONTINUE) {
@@ -330,7 +330,7 @@ int directive_break(int) {
   }
   repetition_record record = std::move(repetitions.back());
   repetitions.pop_back();
-  stream_command_bare('J');
+  stream_command_bare(stream_op::REPETITION_END);
   delete_index(record);
   if (skip_to_endr("%s", ".REPEAT/.REPT must end to .ENDR.\n", current_line_number()) == FAILED)
     return FAILED;

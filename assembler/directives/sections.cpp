@@ -534,7 +534,7 @@ int directive_section(int) {
   if (s->slot == -1)
     s->slot = current_slot;
   section_open = 1;
-  stream_command('S', s->id);
+  stream_command(stream_op::SECTION, s->id);
   if (options.extra_builtins && write_section_label("SECTIONSTART_", s) == FAILED)
     return FAILED;
 
@@ -577,7 +577,7 @@ int directive_ramsection(int) {
     discard_section(s);
     return FAILED;
   }
-  stream_command('S', s->id);
+  stream_command(stream_op::SECTION, s->id);
   if (options.extra_builtins && write_section_label("SECTIONSTART_", s) == FAILED)
     return FAILED;
   if (find_section_named(s->name, nullptr) != nullptr) {
@@ -604,7 +604,7 @@ int directive_ramsection(int) {
 int close_ramsection() {
   if (options.extra_builtins && sections_last != nullptr && write_section_label("SECTIONEND_", sections_last) == FAILED)
     return FAILED;
-  stream_command_bare('s');
+  stream_command_bare(stream_op::SECTION_END);
   section_open = 0;
   ramsection_body_open = 0;
   restore_saved_base();
@@ -621,7 +621,7 @@ int directive_ends(int) {
   section_open = 0;
   bankheader_open = 0;
   ramsection_body_open = 0;
-  stream_command_bare('s');
+  stream_command_bare(stream_op::SECTION_END);
   restore_saved_base();
   return SUCCEEDED;
 }

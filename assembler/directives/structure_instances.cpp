@@ -44,8 +44,8 @@ int element_name(const std::string &full, const member_record &m, int32_t i, std
 }
 
 void write_label(const std::string &name) {
-  stream_command('k', current_line());
-  stream_command_text('L', name.c_str());
+  stream_command(stream_op::LINE, current_line());
+  stream_command_text(stream_op::LABEL, name.c_str());
 }
 
 // A label with its size definitions.
@@ -61,7 +61,7 @@ int label_with_size(const std::string &name, int32_t size, int32_t padding) {
 
 void pad(int32_t count) {
   for (int32_t i = 0; i < count; i++)
-    stream_command('d', emptyfill);
+    stream_command(stream_op::BYTE, emptyfill);
 }
 
 // --- Labels only ---------------------------------------------------------------------
@@ -76,7 +76,7 @@ int label_walk(const structure_record *s, const std::string &prefix, int32_t bas
       return FAILED;
     if (!m.name.empty() && !full.empty()) {
       if (offset != *position)
-        stream_command2('o', offset - *position, 0);
+        stream_command2(stream_op::SKIP, offset - *position, 0);
       *position = offset;
       if (label_with_size(full, m.size, 0) == FAILED)
         return FAILED;
@@ -89,7 +89,7 @@ int label_walk(const structure_record *s, const std::string &prefix, int32_t bas
         const int32_t at = offset + i * m.instance_size;
         if (m.count > 1 && !full.empty()) {
           if (at != *position)
-            stream_command2('o', at - *position, 0);
+            stream_command2(stream_op::SKIP, at - *position, 0);
           *position = at;
           if (label_with_size(name, m.instance_size, m.instance_size - m.structure->size) == FAILED)
             return FAILED;
@@ -123,11 +123,14 @@ struct list_state {
 // The value in hand goes to a plain member; then the next one is read.
 int write_value(list_state &list, const member_record &m, const std::string &prefix) {
   if (list.current == NUMBER_END_OF_LINE) {
-    stream_command2('o', m.size, 0);
+    stream_command2(stream_op::SKIP, m.size, 0);
     return SUCCEEDED;
   }
   const char *owner = prefix.empty() ? list.top->name.c_str() : prefix.c_str();
-  static const char letters[4][3] = {{'d', 'Q', 'c'}, {'y', 'r', 'C'}, {'z', 'q', 'T'}, {'u', 'V', 'U'}};
+  static const stream_op ops[4][3] = {{stream_op::BYTE, stream_op::REF_8_SECOND, stream_op::CALC_8},
+                                      {stream_op::WORD, stream_op::REF_16, stream_op::CALC_16},
+                                      {stream_op::VALUE_24, stream_op::REF_24, stream_op::CALC_24},
+                                      {stream_op::VALUE_32, stream_op::REF_32, stream_op::CALC_32}};
   const bool fixed_width = m.size >= 1 && m.size <= 4;
   switch (list.current) {
     case NUMBER_STRING: {
@@ -139,7 +142,7 @@ int write_value(list_state &list, const member_record &m, const std::string &pre
         length = m.size;
       }
       for (int32_t i = 0; i < length; i++)
-        stream_command('d', static_cast<int8_t>(label_text[i]));
+        stream_command(stream_op::BYTE, static_cast<int8_t>(label_text[i]));
       pad(m.size - length);
       break;
     }
@@ -152,19 +155,19 @@ int write_value(list_state &list, const member_record &m, const std::string &pre
                      m.name.c_str(), bits, number_value);
         return FAILED;
       }
-      stream_command(letters[m.size - 1][0], number_value);
+      stream_command(ops[m.size - 1][0], number_value);
       break;
     }
     case NUMBER_LABEL:
       if (!fixed_width)
         break;
-      stream_command('k', current_line());
-      stream_command_text(letters[m.size - 1][1], label_text);
+      stream_command(stream_op::LINE, current_line());
+      stream_command_text(ops[m.size - 1][1], label_text);
       break;
     case NUMBER_STACK:
       if (!fixed_width)
         break;
-      stream_command(letters[m.size - 1][2], last_stack_id);
+      stream_command(ops[m.size - 1][2], last_stack_id);
       break;
     default:
       return FAILED;
@@ -198,7 +201,7 @@ int list_walk(list_state &list, const structure_record *s, const std::string &pr
           if (label_walk(m.structure, full, 0, &position) == FAILED)
             return FAILED;
           if (position != 0)
-            stream_command2('o', -position, 0);
+            stream_command2(stream_op::SKIP, -position, 0);
         }
         for (int32_t i = 0; i < m.count; i++) {
           std::string name;
@@ -307,7 +310,7 @@ int values_form(const structure_record *s, const std::string &instance, bool lab
   if (inside_dstruct)
     return refuse("You can't have nested .DSTRUCT's.\n");
   inside_dstruct = 1;
-  stream_command2('e', s->size, -1);
+  stream_command2(stream_op::STRUCT_POSITION, s->size, STRUCT_INSTANCE_START);
   bool token_in_hand = false;
   for (;;) {
     if (!token_in_hand && get_next_token() == FAILED)
@@ -335,8 +338,8 @@ int values_form(const structure_record *s, const std::string &instance, bool lab
                    token_buffer, s->name.c_str());
       return FAILED;
     }
-    stream_command('k', current_line());
-    stream_command2('e', offset, size);
+    stream_command(stream_op::LINE, current_line());
+    stream_command2(stream_op::STRUCT_POSITION, offset, size);
     // The member's data: directives until a token that is none.
     for (;;) {
       const int read = get_next_token();
@@ -354,13 +357,13 @@ int values_form(const structure_record *s, const std::string &instance, bool lab
     }
     token_in_hand = true;
   }
-  stream_command2('e', 0, -3);
+  stream_command2(stream_op::STRUCT_POSITION, 0, STRUCT_FIELDS_DONE);
   if (labels && !instance.empty()) {
     int32_t position = 0;
     if (label_walk(s, instance, 0, &position) == FAILED)
       return FAILED;
   }
-  stream_command2('e', s->size, -2);
+  stream_command2(stream_op::STRUCT_POSITION, s->size, STRUCT_INSTANCE_END);
   pad(padding);
   inside_dstruct = 0;
   return SUCCEEDED;

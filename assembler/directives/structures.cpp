@@ -473,9 +473,9 @@ std::string recorded_name(const walk_state &walk, const std::string &name) {
 void reach(walk_state &walk, int32_t offset) {
   const int32_t gap = offset - walk.written;
   if (gap > 0)
-    stream_command2('x', gap, 0);
+    stream_command2(stream_op::FILL_8, gap, 0);
   else if (gap < 0)
-    stream_command2('o', gap, 0);
+    stream_command2(stream_op::SKIP, gap, 0);
   walk.written = offset;
 }
 
@@ -493,8 +493,8 @@ int visit(walk_state &walk, const std::string &name, int32_t offset, int32_t siz
     return define_member_size(name, size, body.kind == body_kind::RAM, body.exported);
   if (body.kind == body_kind::RAM) {
     reach(walk, offset);
-    stream_command('k', walk.line);
-    stream_command_text('L', name.c_str());
+    stream_command(stream_op::LINE, walk.line);
+    stream_command_text(stream_op::LABEL, name.c_str());
     return SUCCEEDED;
   }
   if (add_a_new_definition(name.c_str(), nullptr, DEFINITION_KIND_VALUE, 0,
@@ -525,7 +525,7 @@ int pad_instance(walk_state &walk, const std::string &name, int32_t structure_en
   } else if (body.kind == body_kind::RAM) {
     // The padding is reserved here, once: the next field starts after it.
     reach(walk, structure_end);
-    stream_command2('x', padding, emptyfill);
+    stream_command2(stream_op::FILL_8, padding, emptyfill);
     walk.written = end;
   }
   return SUCCEEDED;
@@ -702,7 +702,7 @@ int close_ram_body() {
     return FAILED;
   // The space after the last field label (a union's widest alternative among it).
   if (body.largest > walk.written)
-    stream_command2('o', body.largest - walk.written, 0);
+    stream_command2(stream_op::SKIP, body.largest - walk.written, 0);
   return close_ramsection();
 }
 

@@ -41,7 +41,7 @@ int add_columns(char type, int32_t count) {
 
 struct column_rule {
   int bits;
-  char value_letter, label_letter, stack_letter;
+  stream_op value_op, label_op, stack_op;
   int32_t max_characters;
   const char *string_message;
 };
@@ -49,16 +49,36 @@ struct column_rule {
 bool rule_of(char type, column_rule *rule) {
   switch (type) {
     case 'b':
-      *rule = {8, 'd', 'Q', 'c', 1, ".%s was expecting a byte, got %d bytes instead.\n"};
+      *rule = {8,
+               stream_op::BYTE,
+               stream_op::REF_8_SECOND,
+               stream_op::CALC_8,
+               1,
+               ".%s was expecting a byte, got %d bytes instead.\n"};
       return true;
     case 'w':
-      *rule = {16, 'y', 'r', 'C', 2, ".%s was expecting a word (2 bytes), got %d bytes instead.\n"};
+      *rule = {16,
+               stream_op::WORD,
+               stream_op::REF_16,
+               stream_op::CALC_16,
+               2,
+               ".%s was expecting a word (2 bytes), got %d bytes instead.\n"};
       return true;
     case 'l':
-      *rule = {24, 'z', 'q', 'T', 3, ".%s was expecting a long (3 bytes), got %d bytes instead.\n"};
+      *rule = {24,
+               stream_op::VALUE_24,
+               stream_op::REF_24,
+               stream_op::CALC_24,
+               3,
+               ".%s was expecting a long (3 bytes), got %d bytes instead.\n"};
       return true;
     case 'd':
-      *rule = {32, 'u', 'V', 'U', 4, ".%s was expecting a double word (4 bytes), got %d bytes instead.\n"};
+      *rule = {32,
+               stream_op::VALUE_32,
+               stream_op::REF_32,
+               stream_op::CALC_32,
+               4,
+               ".%s was expecting a double word (4 bytes), got %d bytes instead.\n"};
       return true;
     default:
       return false;
@@ -85,14 +105,14 @@ int write_table_item(const char *shown, int result) {
     case SUCCEEDED:
       if (check_data_width(shown, number_value, rule.bits) == FAILED)
         return FAILED;
-      stream_command(rule.value_letter, number_value);
+      stream_command(rule.value_op, number_value);
       return SUCCEEDED;
     case NUMBER_LABEL:
-      stream_command('k', current_line());
-      stream_command_text(rule.label_letter, label_text);
+      stream_command(stream_op::LINE, current_line());
+      stream_command_text(rule.label_op, label_text);
       return SUCCEEDED;
     case NUMBER_STACK:
-      stream_command(rule.stack_letter, last_stack_id);
+      stream_command(rule.stack_op, last_stack_id);
       return SUCCEEDED;
     default: {  // a string, packed first character most significant, left-aligned
       const int32_t length = string_size;
@@ -103,7 +123,7 @@ int write_table_item(const char *shown, int result) {
       uint32_t packed = 0;
       for (int32_t i = 0; i < rule.max_characters; i++)
         packed = (packed << 8) | (i < length ? static_cast<uint8_t>(label_text[i]) : 0U);
-      stream_command(rule.value_letter, static_cast<int32_t>(packed));
+      stream_command(rule.value_op, static_cast<int32_t>(packed));
       return SUCCEEDED;
     }
   }

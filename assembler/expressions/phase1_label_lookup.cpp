@@ -26,17 +26,8 @@ constexpr int PARENT_LEVELS = 10;
 struct parser_state {
   bool started = false;
   stream_cursor cursor;
-  int32_t saved_address = 0;   // P/p
-  int32_t return_address = 0;  // where the open section began
-  int32_t saved_base = -1;
-  bool base_saved = false;  // a section replaced the base
-  int32_t file_id = 0;
-  int32_t line = 0;
-  std::string name_space;  // empty: none
-  int32_t pending_bits = 0;
-  int32_t struct_start = 0;
-  int32_t field_start = 0;
-  int32_t field_size = -1;  // -1: no field open
+  stream_position at{.base = -1};      // published in data_stream_parser_position
+  std::string name_space;              // empty: none
   std::string parents[PARENT_LEVELS];  // child-label parents by level; empty: none
   section_record *last_entered = nullptr;  // sections are entered in list order
   // The parents outside each running isolating macro call: as in phase 3,
@@ -75,6 +66,13 @@ void reset_position() {
   data_stream_parser_position = {0, -1, nullptr, 0, 0, -1};
 }
 
+// What the callers read: the running position after the last command read.
+void publish_position() {
+  const stream_position &at = state.at;
+  data_stream_parser_position = {at.address, at.section != nullptr ? at.section->id : -1, at.section, at.bank, at.slot,
+                                 at.base};
+}
+
 int record_label(const char *read_name) {
   if (is_anonymous(read_name))
     return SUCCEEDED;
@@ -100,13 +98,13 @@ int record_label(const char *read_name) {
       name = state.parents[k] + (read_name + k);
       if (name.size() >= static_cast<size_t>(MAX_NAME_LENGTH)) {
         console_print(0, "%s:%d: MANGLE_LABEL: Child label expands to \"%s\" which is %d characters too large.\n",
-                      get_file_name(state.file_id), state.line, name.c_str(),
+                      get_file_name(state.at.file_id), state.at.line, name.c_str(),
                       static_cast<int>(name.size()) - (MAX_NAME_LENGTH - 1));
         return FAILED;
       }
     }
   }
-  const section_record *section = data_stream_parser_position.section;
+  const section_record *section = state.at.section;
   bool own_namespace = section != nullptr && section->name_space != nullptr;
   // A name that carries the namespace already (phase 1 gave it a macro's
   // isolation namespace) keeps it, as in phase 3.
@@ -118,7 +116,7 @@ int record_label(const char *read_name) {
     name = state.name_space + "." + name;
     if (name.size() > static_cast<size_t>(MAX_NAME_LENGTH)) {
       console_print(0, "%s:%d: ADD_NAMESPACE: Label expands to \"%s\" which is %d characters too large.\n",
-                    get_file_name(state.file_id), state.line, name.c_str(),
+                    get_file_name(state.at.file_id), state.at.line, name.c_str(),
                     static_cast<int>(name.size()) - MAX_NAME_LENGTH);
       return FAILED;
     }
@@ -129,9 +127,9 @@ int record_label(const char *read_name) {
       state.parents[deeper].clear();
   }
 
-  const data_stream_position &at = data_stream_parser_position;
-  items.push_back(
-      data_stream_item{std::move(name), at.address, at.section_id, at.section, at.bank, at.slot, at.base});
+  const stream_position &at = state.at;
+  items.push_back(data_stream_item{std::move(name), at.address, at.section != nullptr ? at.section->id : -1, at.section,
+                                   at.bank, at.slot, at.base});
   data_stream_item &item = items.back();
   if (map_insert(label_map, item.name.c_str(), &item) != 0) {
     console_print(0, "data_stream_parser_parse(): Out of memory error while trying to insert label \"%s\" into a hashmap.\n",
@@ -142,51 +140,9 @@ int record_label(const char *read_name) {
   return SUCCEEDED;
 }
 
-// .BITS accounting, the same as phase 3's: a field that completes bytes
-// spills its remaining bits into the next byte, as phase 4 packs them.
-void count_bits(int32_t width) {
-  int32_t &address = data_stream_parser_position.address;
-  if (width == 999) {
-    state.pending_bits = 0;
-    return;
-  }
-  if (state.pending_bits == 0)
-    address++;
-  state.pending_bits += width;
-  if (state.pending_bits > 8) {
-    int32_t bytes = (state.pending_bits - 9) / 8 + 1;
-    address += bytes;
-    state.pending_bits -= 8 * bytes;
-  }
-}
-
-int structure_field(int32_t offset_or_size, int32_t marker) {
-  int32_t &address = data_stream_parser_position.address;
-  if (marker == -1) {
-    state.struct_start = address;
-    state.field_size = -1;
-    return SUCCEEDED;
-  }
-  if (state.field_size >= 0 && address - state.field_start > state.field_size) {
-    console_print(0, "%s:%d: INTERNAL_PHASE_1: %d too many bytes in struct field.\n", get_file_name(state.file_id),
-                  state.line, address - state.field_start - state.field_size);
-    return FAILED;
-  }
-  address = state.struct_start + offset_or_size;
-  if (marker < 0) {
-    state.field_size = -1;
-  } else {
-    state.field_start = address;
-    state.field_size = marker;
-  }
-  return SUCCEEDED;
-}
-
-// The start rule is phase 3's: FREE kinds at 0, else a start address that
-// is fixed (an "A" address or an ORG option), else the running address.
+// Sections start by the rule phase 3 uses; each records its phase 1 start
+// and size for phase 3's check.
 int enter_section(int32_t id, int32_t given_address) {
-  data_stream_position &at = data_stream_parser_position;
-  state.return_address = at.address;
   // The stream opens sections in the order of the section list, so the one
   // after the section entered last is the one; a walk of the whole list per
   // section would make a late first lookup quadratic in the sections.
@@ -196,45 +152,18 @@ int enter_section(int32_t id, int32_t given_address) {
     report_error(error_type::ERROR, "Section with ID \"%d\" has gone missing! Please submit a bug report!\n", id);
     return FAILED;
   }
-  state.base_saved = section->base >= 0;
-  if (state.base_saved) {
-    state.saved_base = at.base;
-    at.base = section->base;
-  }
-  int32_t start;
-  if (section->kind == SECTION_FREE || section->kind == SECTION_RAM_FREE || section->kind == SECTION_SEMISUPERFREE)
-    start = 0;
-  else if (section->start_address >= 0)
-    start = section->start_address;
-  else if (given_address >= 0)
-    start = given_address;
-  else if (section->origin != -1)
-    start = section->origin;
-  else
-    start = at.address;
+  const int32_t start = section_start_address(section, given_address, state.at.address);
   state.last_entered = section;
   section->phase1_start = start;
   section->phase1_start_recorded = 1;
-  at.address = start;
-  at.section_id = id;
-  at.section = section;
+  stream_enter_section(&state.at, section, start);
   return SUCCEEDED;
 }
 
 void leave_section() {
-  data_stream_position &at = data_stream_parser_position;
-  section_record *section = at.section;
-  if (section == nullptr)
-    return;
-  int32_t size = at.address - section->phase1_start;
-  section->phase1_size = size;
-  at.address = state.return_address + (section->advance_origin ? size : 0);
-  if (state.base_saved) {
-    at.base = state.saved_base;
-    state.base_saved = false;
-  }
-  at.section_id = -1;
-  at.section = nullptr;
+  section_record *section = state.at.section;
+  if (section != nullptr)
+    section->phase1_size = stream_leave_section(&state.at);
 }
 
 // The call of an isolating macro opens a label context of its own, whose
@@ -244,7 +173,7 @@ void macro_boundary(const stream_record &r) {
   const macro_record *macro = find_macro_by_id(r.numbers[0]);
   if (macro == nullptr || (!macro->isolate_local && !macro->isolate_unnamed))
     return;
-  if (r.letter == 'i') {
+  if (r.letter == stream_op::MACRO_START) {
     state.outer_parents.emplace_back();
     for (int level = 0; level < PARENT_LEVELS; level++)
       state.outer_parents.back()[level] = std::move(state.parents[level]);
@@ -260,61 +189,60 @@ void macro_boundary(const stream_record &r) {
 }
 
 int apply_command(const stream_record &r) {
-  data_stream_position &at = data_stream_parser_position;
   switch (r.letter) {
-    case 'E': case 'G': case 'J': case 'Z': case 'j': case '.': case 'Y': case 'g': case 'v':
-    case '~':
-      return SUCCEEDED;
-    case 'i': case 'I':
+    case stream_op::MACRO_START:
+    case stream_op::MACRO_END:
       macro_boundary(r);
       return SUCCEEDED;
-    case 'k':
-      state.line = r.numbers[0];
-      return SUCCEEDED;
-    case 'f':
-      state.file_id = r.numbers[0];
-      return SUCCEEDED;
-    case 't':
-      if (r.numbers[0] == 0)
+    case stream_op::NAMESPACE:
+      if (r.numbers[0] == NAMESPACE_NONE)
         state.name_space.clear();
       else
         state.name_space = r.name;
       return SUCCEEDED;
-    case 'B':
-      at.bank = r.numbers[0];
-      at.slot = r.numbers[1];
-      return SUCCEEDED;
-    case 'b':
-      at.base = r.numbers[0];
-      return SUCCEEDED;
-    case 'O':
-      at.address = r.numbers[0];
-      return SUCCEEDED;
-    case 'P':
-      state.saved_address = at.address;
-      return SUCCEEDED;
-    case 'p':
-      at.address = state.saved_address;
-      return SUCCEEDED;
-    case '+':
-      count_bits(r.numbers[0]);
-      return SUCCEEDED;
-    case 'e':
-      return structure_field(r.numbers[0], r.numbers[1]);
-    case 'S':
+    case stream_op::SECTION:
       return enter_section(r.numbers[0], -1);
-    case 'A':
+    case stream_op::SECTION_AT:
       return enter_section(r.numbers[0], r.numbers[1]);
-    case 's':
+    case stream_op::SECTION_END:
       leave_section();
       return SUCCEEDED;
-    case 'L':
+    case stream_op::LABEL:
       return record_label(r.name);
     default:
-      // commands that take no address units change nothing here
-      if (int32_t size = 0; stream_data_size(r, &size))
-        at.address += size;
+      // the commands that neither move the position nor define a label change nothing here
+      return stream_count(&state.at, r, nullptr) == FAILED ? FAILED : SUCCEEDED;
+  }
+}
+
+// Reads what the stream gained since the last call.
+int parse_more() {
+  stream_record record;
+  for (;;) {
+    stream_cursor before = state.cursor;
+    int result = stream_read_command(&state.cursor, &record);
+    if (result == STREAM_END)
       return SUCCEEDED;
+    if (result == STREAM_UNKNOWN_COMMAND) {
+      state.cursor = before;
+      console_print(0, "data_stream_parser_parse(): Unknown internal symbol \"%c\". Please submit a bug report!\n",
+                    static_cast<char>(record.letter));
+      return FAILED;
+    }
+    if (result == FAILED) {
+      state.cursor = before;
+      console_print(0,
+                    "%s:%d: data_stream_parser_parse(): Could not read enough elements from the internal data "
+                    "stream. Command = %c. Error = %d. errno = %d. Please submit a bug report!\n",
+                    get_file_name(state.at.file_id), state.at.line, static_cast<char>(record.letter),
+                    record.number_count, errno);
+      return FAILED;
+    }
+    // An unknown .BITS sub-command ends the command: the field still counts.
+    if (apply_command(record) == FAILED) {
+      state.cursor = before;
+      return FAILED;
+    }
   }
 }
 
@@ -338,32 +266,9 @@ int data_stream_parser_parse() {
       return FAILED;
     }
   }
-  static stream_record record;  // 2 KB: kept off the stack
-  for (;;) {
-    stream_cursor before = state.cursor;
-    int result = stream_read_command(&state.cursor, &record);
-    if (result == STREAM_END)
-      return SUCCEEDED;
-    if (result == STREAM_UNKNOWN_COMMAND) {
-      state.cursor = before;
-      console_print(0, "data_stream_parser_parse(): Unknown internal symbol \"%c\". Please submit a bug report!\n",
-                    record.letter);
-      return FAILED;
-    }
-    if (result == FAILED) {
-      state.cursor = before;
-      console_print(0,
-                    "%s:%d: data_stream_parser_parse(): Could not read enough elements from the internal data "
-                    "stream. Command = %c. Error = %d. errno = %d. Please submit a bug report!\n",
-                    get_file_name(state.file_id), state.line, record.letter, record.number_count, errno);
-      return FAILED;
-    }
-    // An unknown .BITS sub-command ends the command: the field still counts.
-    if (apply_command(record) == FAILED) {
-      state.cursor = before;
-      return FAILED;
-    }
-  }
+  const int result = parse_more();
+  publish_position();
+  return result;
 }
 
 data_stream_item *data_stream_parser_find_label(const char *name) {

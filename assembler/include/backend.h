@@ -7,52 +7,144 @@
 
 #include "shared.h"
 
-// The internal data stream, kept in memory: one long line of short text
-// commands ("k12 y697 "), written by phase 1 and replayed by the later phases.
+// The commands of the internal data stream. Each value is the letter that
+// starts the command in the stream.
+enum class stream_op : char {
+  // Positions and context
+  FILE_ID = 'f',           // f<file id>: the text of that file follows
+  LINE = 'k',              // k<line>: a counted line break
+  FILE_END = 'E',          // E: the end of an included file
+  NAMESPACE = 't',         // t0 (none) or t1 <name>: the file's namespace
+  BANK_SLOT = 'B',         // B<bank> <slot>
+  ORIGIN = 'O',            // O<address>
+  BASE = 'b',              // b<base>
+  SECTION = 'S',           // S<section id>
+  SECTION_AT = 'A',        // A<section id> <address>
+  SECTION_END = 's',       // s
+  SAVE_ADDRESS = 'P',      // P: keep the address for the next "p"
+  RESTORE_ADDRESS = 'p',   // p
+  STRUCT_POSITION = 'e',   // e<offset or size> <STRUCT_ marker or field size>
+  SKIP = 'o',              // o<count> <0>: address units passed over (negative: back)
+  BLOCK = 'g',             // g<block id>
+  BLOCK_END = 'G',         // G
+  MACRO_START = 'i',       // i<macro id> <name>
+  MACRO_END = 'I',         // I<macro id> <name>
+  REPETITION_START = 'j',  // j
+  REPETITION_END = 'J',    // J
+  // Labels
+  LABEL = 'L',       // L<name>
+  SYMBOL = 'Y',      // Y<name> (.SYMBOL)
+  BREAKPOINT = 'Z',  // Z (.BREAKPOINT)
+  // Data
+  BYTE = 'd',           // d<value>
+  WORD = 'y',           // y<value>
+  VALUE_24 = 'z',       // z<value>
+  VALUE_32 = 'u',       // u<value>
+  FILL_8 = 'x',         // x<count> <value>
+  FILL_16 = 'X',        // X<count> <value>
+  FILL_24 = 'h',        // h<count> <value>
+  FILL_32 = 'w',        // w<count> <value>
+  INCBIN = 'D',         // D<binary id> <swap> <skip> <length>
+  BITS = '+',           // +<width> then a bits_op and its field, or +<BITS_FINISH>
+  SWAP_NEXT = '.',      // .: the next 16-bit reference is written low byte first
+  SPECIAL_VALUE = 'v',  // v<value>: the control value of the next 8-bit calculations
+  // Calculations (a stack id; the two-field ones a top value first)
+  CALC_8 = 'c',
+  CALC_8_EVEN = '-',
+  CALC_16 = 'C',
+  CALC_16_SECOND = '!',
+  CALC_24 = 'T',
+  CALC_32 = 'U',
+  CALC_13 = 'N',  // N<top bits> <id>
+  CALC_10 = 'H',  // H<top bits> <id>
+  CALC_7 = 'a',
+  CALC_CP1610_ADDRESS = '{',
+  CALC_CP1610_BRANCH = ')',  // )<control> <id>
+  ASSERT = '~',
+  // References to a label (a name; the ones with a number carry it first)
+  REF_8 = 'R',
+  REF_8_SECOND = 'Q',
+  REF_8_EVEN = '*',
+  REF_16 = 'r',
+  REF_16_SECOND = '?',
+  REF_16_THIRD = 'M',
+  REF_24 = 'q',
+  REF_32 = 'V',
+  REF_CP1610_ADDRESS = 'F',
+  REF_CP1610_BRANCH = '(',  // (<control> <name>
+  REF_13 = 'n',             // n<top bits> <name>
+  REF_10 = 'K',             // K<top bits> <name>
+  REF_NBIT = 'W',           // W<width> <name>
+  REF_8_BRANCH = 'l',
+  REF_12_BRANCH = 'm',    // m<extra> <name>
+  REF_PC_RELATIVE = '@',  // @<extra> <name>
+};
+
+// What follows the width of a BITS command.
+enum class bits_op : char {
+  NONE = 0,     // the closing BITS_FINISH
+  VALUE = 'a',  // a<value>
+  LABEL = 'b',  // b<name>
+  STACK = 'c',  // c<stack id>
+};
+// The width of the BITS command that finishes the bit group.
+inline constexpr int32_t BITS_FINISH = 999;
+// The markers of STRUCT_POSITION: an instance starts (its size first), the
+// fields are done (before the instance's labels), the instance ends (its size
+// first). A marker of 0 or more is the size of the field that starts.
+inline constexpr int32_t STRUCT_INSTANCE_START = -1;
+inline constexpr int32_t STRUCT_INSTANCE_END = -2;
+inline constexpr int32_t STRUCT_FIELDS_DONE = -3;
+// NAMESPACE's first field.
+inline constexpr int32_t NAMESPACE_NONE = 0;
+inline constexpr int32_t NAMESPACE_NAMED = 1;
+
+// The internal data stream, kept in memory: a sequence of binary commands,
+// each its stream_op byte and its fields (numbers as varints, names with their
+// length; backend/stream_format.h), written by phase 1 and replayed by the
+// later phases.
 extern std::string data_stream;
 // Frees the stream's room once phase 4 has read it for the last time, so the
 // output writers do not hold it too.
 void release_data_stream();
 
-void stream_put(const char *text);
-void stream_put_char(char c);
-void stream_put_int(int32_t value);
-// The command forms of the stream, each with its trailing blank:
-// "<letter> ", "<letter><value> ", "<letter><text> ", "<letter><a> <b> ",
-// "<letter><a> <b> <c> <d> ", "<letter><value> <text> " and
-// "<letter><prefix><name> " (prefix and name as one token).
-void stream_command_bare(char letter);
-void stream_command(char letter, int32_t value);
-void stream_command_text(char letter, const char *text);
-void stream_command2(char letter, int32_t first, int32_t second);
-void stream_command4(char letter, int32_t first, int32_t second, int32_t third, int32_t fourth);
-void stream_command_int_text(char letter, int32_t value, const char *text);
-void stream_command_text_pair(char letter, const char *prefix, const char *name);
-// Two one-number commands in one append: "<a><x> <b><y> " (a line mark and
-// the word that follows it).
-void stream_command_pair(char first_letter, int32_t first, char second_letter, int32_t second);
-// "k<line> ", the line mark of every counted line break: it keeps the last
-// mark's text, so the next line's mark is one carry over its digits.
+// The command forms of the stream: the op alone, with one, two or four
+// numbers, with a name, with a number and a name, and with a name made of a
+// prefix and a name.
+void stream_command_bare(stream_op op);
+void stream_command(stream_op op, int32_t value);
+void stream_command_text(stream_op op, const char *text);
+void stream_command2(stream_op op, int32_t first, int32_t second);
+void stream_command4(stream_op op, int32_t first, int32_t second, int32_t third, int32_t fourth);
+void stream_command_int_text(stream_op op, int32_t value, const char *text);
+void stream_command_text_pair(stream_op op, const char *prefix, const char *name);
+// A BITS command and its field: the width, then the kind and its value or name.
+void stream_bits(int32_t width, bits_op kind, int32_t value);
+void stream_bits_label(int32_t width, const char *name);
+// Two one-number commands in one append (a line mark and the word that
+// follows it).
+void stream_command_pair(stream_op first_op, int32_t first, stream_op second_op, int32_t second);
+// LINE, the line mark of every counted line break.
 void stream_line_mark(int32_t line);
 
 // --- Reading the stream back ---------------------------------------------------
 // Results of stream_read_command besides SUCCEEDED and FAILED (a short scan:
 // the stream is damaged).
 inline constexpr int STREAM_END = 2;
-inline constexpr int STREAM_UNKNOWN_COMMAND = 3;    // letter in the record
-inline constexpr int STREAM_UNKNOWN_BITS_KIND = 4;  // sub-letter in bits_kind
+inline constexpr int STREAM_UNKNOWN_COMMAND = 3;    // op in the record; the reader passes over its byte alone
+inline constexpr int STREAM_UNKNOWN_BITS_KIND = 4;  // kind in bits_kind
 
 // One command as read: the letter, its numbers in order, and its name (for
-// the commands that carry one). A "+" field keeps its width in numbers[0] and
-// its sub-command in bits_kind ('a', 'b', 'c', or 0 for the closing "+999 ");
-// the sub-command's number goes to numbers[1], its label to name.
+// the commands that carry one). A BITS command keeps its width in numbers[0]
+// and its field's kind in bits_kind (NONE for the closing BITS_FINISH);
+// the field's number goes to numbers[1], its label to name.
 struct stream_record {
-  char letter;
-  char bits_kind;
+  stream_op letter;
+  bits_op bits_kind;
   int32_t number_count;
   int32_t numbers[4];
   int32_t name_length;
-  char name[MAX_NAME_LENGTH + 1];
+  const char *name;  // NUL-terminated, in data_stream (valid while the stream is unchanged) or ""
 };
 
 // A read position in data_stream. Readers that replay from the start set
@@ -62,12 +154,110 @@ struct stream_cursor {
   size_t position = 0;
 };
 
-// Fetches the next command at the cursor; blanks are skipped as no-ops.
+// Fetches the next command at the cursor.
 int stream_read_command(stream_cursor *cursor, stream_record *record);
+// The text form of the stream, for tests and for looking at a stream: each
+// command its letter and its fields, each field and command ended by a blank
+// ("k12 y697 +4 bfield "). stream_text renders data_stream from a position
+// (what it cannot read ends the text with "?"); stream_append_text appends
+// the commands of a text form, and from the first that it cannot read on the
+// text as it stands (FAILED), so that a test can damage a stream.
+std::string stream_text(size_t from = 0);
+int stream_append_text(const std::string &text);
 // Whether the command is data, fill, a calculation or a reference, and the
 // address units it takes in *size (0 for an assertion; a negative skip moves
 // back). Every replay of the stream counts addresses with it.
 bool stream_data_size(const stream_record &r, int32_t *size);
+
+// --- The position every replay counts alike -----------------------------------------
+struct section_record;
+// Phase 3, the phase 1 label lookup and the list-file collector each keep one
+// and count every command that moves it by the rules below, so a change to how
+// a command counts is made here for all of them. (Phase 4 moves by the bytes
+// it writes, which phase 3's sizes must match.)
+struct stream_position {
+  int32_t file_id = 0;
+  int32_t line = 0;
+  int32_t address = 0;  // inside the bank, or inside the open section
+  int32_t base = 0;
+  int32_t bank = 0;
+  int32_t slot = 0;
+  section_record *section = nullptr;  // the open section
+  int32_t section_start = 0;          // its start address
+  int32_t return_address = 0;         // the address where it was opened
+  int32_t saved_base = 0;
+  bool base_saved = false;     // the section replaced the base
+  int32_t saved_address = 0;   // SAVE_ADDRESS
+  int32_t bits_pending = 0;    // bits of the open .BITS byte
+  int32_t instance_start = 0;  // the .DSTRUCT instance's start
+  int32_t field_start = 0;
+  int32_t field_size = -1;  // -1: no field open
+};
+// The address units of the data commands whose size is fixed (an assertion
+// takes none); -1 for the others, whose size is in their fields or which are
+// no data. stream_data_size and stream_count count with it.
+struct stream_unit_table {
+  int8_t by_op[256];
+  constexpr stream_unit_table() : by_op() {
+    for (int8_t &units : by_op)
+      units = -1;
+    for (stream_op op : {stream_op::BYTE, stream_op::CALC_8, stream_op::REF_8, stream_op::REF_8_SECOND,
+                         stream_op::CALC_8_EVEN, stream_op::CALC_7, stream_op::REF_8_EVEN, stream_op::REF_NBIT,
+                         stream_op::REF_8_BRANCH, stream_op::REF_PC_RELATIVE})
+      by_op[static_cast<unsigned char>(op)] = 1;
+    for (stream_op op : {stream_op::WORD, stream_op::CALC_16, stream_op::CALC_CP1610_ADDRESS, stream_op::REF_16,
+                         stream_op::REF_CP1610_ADDRESS, stream_op::CALC_16_SECOND, stream_op::CALC_13,
+                         stream_op::CALC_10, stream_op::REF_16_SECOND, stream_op::REF_16_THIRD, stream_op::REF_13,
+                         stream_op::REF_10, stream_op::REF_12_BRANCH})
+      by_op[static_cast<unsigned char>(op)] = 2;
+    for (stream_op op : {stream_op::VALUE_24, stream_op::CALC_24, stream_op::REF_24})
+      by_op[static_cast<unsigned char>(op)] = 3;
+    for (stream_op op : {stream_op::VALUE_32, stream_op::CALC_32, stream_op::REF_32, stream_op::CALC_CP1610_BRANCH,
+                         stream_op::REF_CP1610_BRANCH})
+      by_op[static_cast<unsigned char>(op)] = 4;
+    by_op[static_cast<unsigned char>(stream_op::ASSERT)] = 0;
+  }
+};
+inline constexpr stream_unit_table stream_units;
+
+inline int fixed_units_of(stream_op op) { return stream_units.by_op[static_cast<unsigned char>(op)]; }
+
+// Result of stream_count for a command that it leaves to the replay.
+inline constexpr int STREAM_NOT_COUNTED = 5;
+// Counts one command that moves the position: the file and line marks, origin,
+// bank, base, saved addresses, data, fills, skips, .BITS fields and structure
+// positions. SUCCEEDED, STREAM_NOT_COUNTED for the other commands, or FAILED
+// after the message of a structure field that took more than its size.
+// *advanced (may be null) gets the address units the command produced or
+// passed over (0 for a mark or a placement).
+int stream_count_slow(stream_position *at, const stream_record &r, int32_t *advanced);
+// Line marks and the data of a fixed size (most commands) are counted here.
+inline int stream_count(stream_position *at, const stream_record &r, int32_t *advanced) {
+  const int units = fixed_units_of(r.letter);
+  if (units >= 0) {
+    at->address += units;
+    if (advanced != nullptr)
+      *advanced = units;
+    return SUCCEEDED;
+  }
+  if (r.letter == stream_op::LINE) {
+    at->line = r.numbers[0];
+    if (advanced != nullptr)
+      *advanced = 0;
+    return SUCCEEDED;
+  }
+  return stream_count_slow(at, r, advanced);
+}
+// Where a section starts: the FREE kinds at 0, else its start address once
+// fixed, else the address given with it, else its ORG option, else the
+// running address.
+int32_t section_start_address(const section_record *section, int32_t given, int32_t running);
+// Opens the section at start: the running address and base are kept for its
+// end, and its own base (when it has one) replaces the running one.
+void stream_enter_section(stream_position *at, section_record *section, int32_t start);
+// Closes the open section and returns its size; the address continues after
+// it (advance_origin) or where it was opened.
+int32_t stream_leave_section(stream_position *at);
 
 int phase_2();
 int internal_phase_1();

@@ -119,6 +119,6 @@ int write_named_label(const char *prefix, const char *text) {
   // The stream readers take at most MAX_NAME_LENGTH characters of a name.
   if (check_label_length(name.c_str()) == FAILED)
     return FAILED;
-  stream_command_text('L', name.c_str());
+  stream_command_text(stream_op::LABEL, name.c_str());
   return SUCCEEDED;
 }

@@ -130,7 +130,7 @@ bool is_constant(const value_operand &v, int32_t low, int32_t high) {
   return v.kind == OPERAND_VALUE && v.value >= low && v.value <= high;
 }
 
-void emit_line() { stream_command('k', current_line()); }
+void emit_line() { stream_command(stream_op::LINE, current_line()); }
 
 // A value that does not fit a word address is an error, not a mismatch.
 int check_address(const value_operand &v) {
@@ -146,10 +146,10 @@ void emit_address_word(const value_operand &v) {
     emit_word(v.value);
   } else if (v.kind == OPERAND_LABEL) {
     emit_line();
-    stream_command_text('F', v.name);
+    stream_command_text(stream_op::REF_CP1610_ADDRESS, v.name);
   } else {
     emit_line();
-    stream_command('{', v.value);
+    stream_command(stream_op::CALC_CP1610_ADDRESS, v.value);
   }
 }
 
@@ -163,7 +163,7 @@ int emit_branch(int32_t condition, const value_operand &v) {
   int32_t bits = condition & 31;
   if (v.kind == OPERAND_LABEL) {
     emit_line();
-    stream_command_int_text('(', bits, v.name);
+    stream_command_int_text(stream_op::REF_CP1610_BRANCH, bits, v.name);
     return SUCCEEDED;
   }
   int32_t id = v.value;
@@ -173,11 +173,11 @@ int emit_branch(int32_t condition, const value_operand &v) {
     id = last_stack_id;
   } else if (stack_id_holds_label(id)) {
     emit_line();
-    stream_command2(')', bits, id);
+    stream_command2(stream_op::CALC_CP1610_BRANCH, bits, id);
     return SUCCEEDED;
   }
   emit_line();
-  stream_command2(')', bits + 64, id);
+  stream_command2(stream_op::CALC_CP1610_BRANCH, bits + 64, id);
   return SUCCEEDED;
 }
 
@@ -193,9 +193,9 @@ int emit_jump(int32_t register_field, int32_t interrupt_mode, const value_operan
   int32_t control = 128 + ((register_field << 2) & 15) + interrupt_mode;
   emit_line();
   if (v.kind == OPERAND_LABEL)
-    stream_command_int_text('(', control, v.name);
+    stream_command_int_text(stream_op::REF_CP1610_BRANCH, control, v.name);
   else
-    stream_command2(')', control, v.value);
+    stream_command2(stream_op::CALC_CP1610_BRANCH, control, v.value);
   return SUCCEEDED;
 }
 
@@ -364,7 +364,7 @@ int encode_form(const instruction_row &row) {
 
 }  // namespace
 
-void emit_word(int32_t value) { stream_command_pair('k', current_line(), 'y', value & 0xFFFF); }
+void emit_word(int32_t value) { stream_command_pair(stream_op::LINE, current_line(), stream_op::WORD, value & 0xFFFF); }
 
 int read_register(int32_t *cursor, int32_t *number) {
   int32_t c = skip_blanks_at(*cursor);

@@ -315,7 +315,7 @@ int start_macro(invocation *inv, int call_kind, int32_t nargs) {
   macro_depth++;
   macro->invocation_count++;
   inv->invocation_number = macro->invocation_count;
-  stream_command_int_text('i', macro->id, macro->name.c_str());
+  stream_command_int_text(stream_op::MACRO_START, macro->id, macro->name.c_str());
   inv->call_kind = call_kind;
   inv->saved_label_level = label_level;
   inv->return_index = source_cursor;
@@ -329,7 +329,7 @@ int start_macro(invocation *inv, int call_kind, int32_t nargs) {
   inv->return_file_id = file_id;
   if (options.extra_builtins && macro->file_id != file_id && set_filename_definitions(macro->file_id) == FAILED)
     return FAILED;
-  stream_command('k', macro->body_line);
+  stream_command(stream_op::LINE, macro->body_line);
   if (!active_files.empty()) {
     active_files.back().file_id = macro->file_id;
     active_files.back().line = macro->body_line;
@@ -484,7 +484,7 @@ int end_macro_call() {
   invocation *inv = &macro_stack[macro_depth - 1];
   macro_depth--;
   macro_record *macro = inv->macro;
-  stream_command_int_text('I', macro->id, macro->name.c_str());
+  stream_command_int_text(stream_op::MACRO_END, macro->id, macro->name.c_str());
   if (unbind_arguments(inv) == FAILED)
     return FAILED;
   if (macro->child_labels)
@@ -676,9 +676,9 @@ int write_filter_output(const char *directive_name, int width) {
                  directive_name);
     return FAILED;
   }
-  static const char value_letters[] = {'d', 'y', 'z', 'u'};
-  static const char stack_letters[] = {'c', 'C', 'T', 'U'};
-  static const char label_letters[] = {'R', 'r', 'q', 'V'};
+  static const stream_op value_ops[] = {stream_op::BYTE, stream_op::WORD, stream_op::VALUE_24, stream_op::VALUE_32};
+  static const stream_op stack_ops[] = {stream_op::CALC_8, stream_op::CALC_16, stream_op::CALC_24, stream_op::CALC_32};
+  static const stream_op label_ops[] = {stream_op::REF_8, stream_op::REF_16, stream_op::REF_24, stream_op::REF_32};
   static const char *const range_messages[] = {
       ".%s expects 8-bit data, %d is out of range!\n", ".%s expects 16-bit data, %d is out of range!\n",
       ".%s expects 24-bit data, %d is out of range!\n", ".%s expects 32-bit data, %d is out of range!\n"};
@@ -691,14 +691,14 @@ int write_filter_output(const char *directive_name, int width) {
         report_error(error_type::DIRECTIVE_ERROR, range_messages[width - 1], directive_name, double_to_int32(value));
         return FAILED;
       }
-      stream_command(value_letters[width - 1], static_cast<int32_t>(value));
+      stream_command(value_ops[width - 1], static_cast<int32_t>(value));
       return SUCCEEDED;
     }
     case DEFINITION_KIND_STACK:
-      stream_command(stack_letters[width - 1], static_cast<int32_t>(out->value));
+      stream_command(stack_ops[width - 1], static_cast<int32_t>(out->value));
       return SUCCEEDED;
     case DEFINITION_KIND_LABEL:
-      stream_command_text(label_letters[width - 1], out->text);
+      stream_command_text(label_ops[width - 1], out->text);
       return SUCCEEDED;
     default:
       report_error(error_type::DIRECTIVE_ERROR, ".%s cannot handle strings in \"_OUT/_out\".\n", directive_name);

@@ -75,8 +75,8 @@ int define_label(const char *label, bool had_colon) {
   }
   if (add_label_to_label_stack(name) == FAILED)
     return FAILED;
-  stream_command('k', current_line());
-  stream_command_text('L', name);
+  stream_command(stream_op::LINE, current_line());
+  stream_command_text(stream_op::LABEL, name);
   return SUCCEEDED;
 }
 
@@ -177,8 +177,8 @@ int phase_1() {
   // spares the copies of repeated doubling (pages not written cost nothing).
   data_stream.reserve(data_stream.size() + 2 * static_cast<size_t>(source_size));
   if (options.output_kind != OUTPUT_KIND_LIBRARY) {
-    stream_command2('B', 0, 0);
-    stream_command('O', 0);
+    stream_command2(stream_op::BANK_SLOT, 0, 0);
+    stream_command(stream_op::ORIGIN, 0);
   }
 
   while (true) {

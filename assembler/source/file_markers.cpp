@@ -76,12 +76,10 @@ bool known_file_id(int32_t file_id) {
 
 void stream_namespace(const std::string &name_space) {
   if (name_space.empty()) {
-    stream_put("t0 ");
+    stream_command(stream_op::NAMESPACE, NAMESPACE_NONE);
     return;
   }
-  stream_put("t1 ");
-  stream_put(name_space.c_str());
-  stream_put_char(' ');
+  stream_command_int_text(stream_op::NAMESPACE, NAMESPACE_NAMED, name_space.c_str());
 }
 
 // The include's own position goes on the call stack, so that a trace shows
@@ -139,7 +137,7 @@ int process_changefile_marker() {
     if (set_filename_definitions(get_file_name(file_id)) == FAILED)
       return FAILED;
   }
-  stream_command('f', file_id);
+  stream_command(stream_op::FILE_ID, file_id);
   open_file_depth++;
 
   next_word(&position, line_end, &start, &end);
@@ -175,7 +173,7 @@ int process_changefile_marker() {
     active_files.back().name_space = std::move(name_space);
     position = level_start;
   } else if (same_word_ignoring_case(source_text + start, end - start, "NONAMESPACE")) {
-    stream_put("t0 ");
+    stream_command(stream_op::NAMESPACE, NAMESPACE_NONE);
   } else {
     report_error(error_type::DIRECTIVE_ERROR, "Internal error: NAMESPACE/NONAMESPACE is missing.\n");
     return FAILED;
@@ -205,14 +203,14 @@ int process_end_file_marker() {
     active_files.pop_back();
     if (!active_files.empty()) {
       active_file &below = active_files.back();
-      stream_command('f', below.file_id);
+      stream_command(stream_op::FILE_ID, below.file_id);
       stream_namespace(below.name_space);
       // the line break in front of the start marker was counted for it
       if (break_was_counted != 0)
         below.line--;
     }
   }
-  stream_put("E ");
+  stream_command_bare(stream_op::FILE_END);
   open_file_depth--;
   if (open_file_depth <= 0) {
     open_file_depth = 0;

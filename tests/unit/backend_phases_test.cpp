@@ -147,7 +147,8 @@ class Backend : public ::testing::Test {
 
   // Phases 3 and 4 over the stream; standard error goes to *err.
   int run(const std::string &stream, std::string *err = nullptr, std::string *out = nullptr) {
-    data_stream = stream;
+    data_stream.clear();
+    stream_append_text(stream);  // a damaged tail goes in as it stands
     captured_stream error_capture(2);
     captured_stream output_capture(1);
     int result = internal_phase_1();
@@ -449,18 +450,17 @@ TEST_F(Backend, Phase3Refusals) {
     EXPECT_EQ(err, c.err) << c.stream;
   }
   options.quiet = 0;
-
-  // A short read names the error number it saw.
+  // A short read (a command cut off at the end) names the error number it saw.
   reset_tables();
   std::string err;
-  EXPECT_EQ(run("B0 0 O0 f1 k8 x4 ", &err), FAILED);
+  EXPECT_EQ(run("B0 0 O0 f1 k8 x", &err), FAILED);
   const std::string head =
       "main.s:8: INTERNAL_PHASE_1: Could not read enough elements from the internal data stream. errno = ";
   const std::string tail = ". Please submit a bug report!\n";
   ASSERT_GT(err.size(), head.size() + tail.size());
   EXPECT_EQ(err.substr(0, head.size()), head);
   EXPECT_EQ(err.substr(err.size() - tail.size()), tail);
-  EXPECT_EQ(run("B0 0 O0 f1 k8 x4 ", &err), FAILED);
+  EXPECT_EQ(run("B0 0 O0 f1 k8 x", &err), FAILED);
 }
 
 // --- Phase 4: the write rules -----------------------------------------------------------
@@ -902,3 +902,168 @@ TEST_F(Backend, IncbinOutsideItsDataIsADamagedStream) {
 }
 
 }  // namespace
+
+// --- All replays of one stream ------------------------------------------------------------
+
+// A stream with every command the assembler writes, replayed by the phase 1
+// label lookup, phase 3, the list-file collector and phase 4: each label's
+// place, each section's size and each line's address agree among them, and
+// phase 4 writes the byte after each label where phase 3 put the label.
+TEST_F(Backend, EveryReplayCountsEveryCommandAlike) {
+  set_banks({1024});
+  slots[0] = slot_record{"", 0x1000, 1024};
+  section_record *free_section = add_section("FREE");
+  section_record *placed = add_section("PLACED", SECTION_FORCE);
+  add_macro("plain", 0, 0);
+  incbin_files.push_back({"data.bin", {1, 2, 3, 4, 5, 6}});
+  auto value_stack = [](double v) { return add_stack({value_item(v)}); };
+
+  // Each label is followed by two marks of its own line (the second item
+  // then carries the label's address and no bytes) and its marker byte.
+  struct placed_label {
+    std::string name;
+    int32_t line;
+    bool in_section;
+  };
+  std::vector<placed_label> placed_labels;
+  auto label_here = [&](const char *name, const char *full_name, bool in_section) {
+    const int32_t line = 100 + static_cast<int32_t>(placed_labels.size());
+    stream_command_text(stream_op::LABEL, name);
+    stream_line_mark(line);
+    stream_line_mark(line);
+    stream_command(stream_op::BYTE, line);
+    placed_labels.push_back({full_name, line, in_section});
+  };
+
+  data_stream.clear();
+  stream_command2(stream_op::BANK_SLOT, 0, 0);
+  stream_command(stream_op::ORIGIN, 0);
+  stream_command(stream_op::FILE_ID, 1);
+  stream_command(stream_op::NAMESPACE, NAMESPACE_NONE);
+  label_here("start", "start", false);
+  stream_command(stream_op::BYTE, 1);
+  stream_command(stream_op::WORD, 2);
+  stream_command(stream_op::VALUE_24, 3);
+  stream_command(stream_op::VALUE_32, 4);
+  label_here("values", "values", false);
+  stream_command2(stream_op::FILL_8, 2, 5);
+  stream_command2(stream_op::FILL_16, 2, 6);
+  stream_command2(stream_op::FILL_24, 1, 7);
+  stream_command2(stream_op::FILL_32, 1, 8);
+  label_here("fills", "fills", false);
+  stream_command2(stream_op::SKIP, 3, 0);
+  stream_command2(stream_op::SKIP, -1, 0);
+  stream_command4(stream_op::INCBIN, 0, 1, 2, 4);
+  label_here("skips", "skips", false);
+  stream_bits(3, bits_op::VALUE, 5);
+  stream_bits(7, bits_op::STACK, value_stack(9));
+  stream_bits_label(4, "outside");
+  stream_command(stream_op::BITS, BITS_FINISH);
+  label_here("bits", "bits", false);
+  stream_command_bare(stream_op::SWAP_NEXT);
+  stream_command_text(stream_op::REF_16, "outside");
+  stream_command(stream_op::SPECIAL_VALUE, 0);
+  for (stream_op op :
+       {stream_op::CALC_8, stream_op::CALC_8_EVEN, stream_op::CALC_16, stream_op::CALC_16_SECOND, stream_op::CALC_24,
+        stream_op::CALC_32, stream_op::CALC_7, stream_op::CALC_CP1610_ADDRESS, stream_op::ASSERT})
+    stream_command(op, value_stack(2));
+  for (stream_op op : {stream_op::CALC_13, stream_op::CALC_10, stream_op::CALC_CP1610_BRANCH})
+    stream_command2(op, 1, value_stack(4));
+  label_here("calculations", "calculations", false);
+  for (stream_op op : {stream_op::REF_8, stream_op::REF_8_SECOND, stream_op::REF_8_EVEN, stream_op::REF_16,
+                       stream_op::REF_16_SECOND, stream_op::REF_16_THIRD, stream_op::REF_24, stream_op::REF_32,
+                       stream_op::REF_CP1610_ADDRESS, stream_op::REF_8_BRANCH})
+    stream_command_text(op, "outside");
+  for (stream_op op : {stream_op::REF_CP1610_BRANCH, stream_op::REF_13, stream_op::REF_10, stream_op::REF_NBIT,
+                       stream_op::REF_12_BRANCH, stream_op::REF_PC_RELATIVE})
+    stream_command_int_text(op, 3, "outside");
+  label_here("references", "references", false);
+  stream_command_bare(stream_op::SAVE_ADDRESS);
+  stream_command_bare(stream_op::RESTORE_ADDRESS);
+  stream_command(stream_op::BLOCK, 1);
+  stream_command_int_text(stream_op::MACRO_START, 0, "plain");
+  stream_command_bare(stream_op::REPETITION_START);
+  label_here("inside_macro", "inside_macro", false);
+  stream_command_bare(stream_op::REPETITION_END);
+  stream_command_int_text(stream_op::MACRO_END, 0, "plain");
+  stream_command_bare(stream_op::BLOCK_END);
+  stream_command2(stream_op::STRUCT_POSITION, 6, STRUCT_INSTANCE_START);
+  stream_command2(stream_op::STRUCT_POSITION, 2, 2);
+  stream_command(stream_op::BYTE, 1);
+  stream_command2(stream_op::STRUCT_POSITION, 0, STRUCT_FIELDS_DONE);
+  stream_command2(stream_op::STRUCT_POSITION, 6, STRUCT_INSTANCE_END);
+  label_here("structure", "structure", false);
+  stream_command_text(stream_op::SYMBOL, "symbol");
+  stream_command_bare(stream_op::BREAKPOINT);
+  stream_command_int_text(stream_op::NAMESPACE, NAMESPACE_NAMED, "lib");
+  label_here("named", "lib.named", false);
+  stream_command(stream_op::NAMESPACE, NAMESPACE_NONE);
+  stream_command(stream_op::SECTION, free_section->id);
+  stream_command(stream_op::WORD, 1);
+  label_here("in_free", "in_free", true);
+  stream_command2(stream_op::FILL_8, 3, 0);
+  stream_line_mark(1);
+  stream_command_bare(stream_op::SECTION_END);
+  stream_command2(stream_op::SECTION_AT, placed->id, 600);
+  stream_command(stream_op::VALUE_24, 1);
+  label_here("in_placed", "in_placed", true);
+  stream_bits(9, bits_op::VALUE, 1);
+  stream_command(stream_op::BITS, BITS_FINISH);
+  stream_line_mark(2);
+  stream_command_bare(stream_op::SECTION_END);
+  label_here("after", "after", false);
+  stream_command_bare(stream_op::FILE_END);
+  auto block = std::make_unique<block_record>();
+  block->id = 1;
+  blocks_newest = block.get();
+  owned_blocks.push_back(std::move(block));
+
+  // The phase 1 label lookup over the whole stream.
+  free_data_stream_parser();
+  data_stream_file = std::fopen("/dev/null", "r");
+  phase_1_running = 1;
+  ASSERT_EQ(data_stream_parser_parse(), SUCCEEDED);
+  phase_1_running = 0;
+  std::fclose(data_stream_file);
+  data_stream_file = nullptr;
+
+  captured_stream error_capture(2);
+  captured_stream output_capture(1);
+  ASSERT_EQ(internal_phase_1(), SUCCEEDED) << error_capture.text();
+  ASSERT_EQ(listfile_collect(), SUCCEEDED) << error_capture.text();
+  ASSERT_EQ(internal_phase_2(), SUCCEEDED) << error_capture.text();
+
+  for (const section_record *s : {free_section, placed}) {
+    EXPECT_EQ(s->phase1_size, s->data_size) << s->name;
+    int32_t listed = 0;
+    for (const listfile_item &item : listfile_section_items[static_cast<size_t>(s->id)])
+      if (item.command == 'k')
+        listed += item.values[1];
+    EXPECT_EQ(listed, s->data_size) << s->name;
+    EXPECT_EQ(static_cast<int32_t>(s->image.size()), s->data_size) << s->name;
+  }
+  EXPECT_EQ(placed->start_address, 600);
+  for (const placed_label &expected : placed_labels) {
+    const label_entry *entry = label(expected.name.c_str());
+    ASSERT_NE(entry, nullptr) << expected.name;
+    data_stream_item *early = data_stream_parser_find_label(expected.name.c_str());
+    ASSERT_NE(early, nullptr) << expected.name;
+    const int32_t early_offset = early->address - (early->section != nullptr ? early->section->phase1_start : 0);
+    EXPECT_EQ(early_offset, entry->address) << expected.name;
+    EXPECT_EQ(early->section, entry->section) << expected.name;
+    const size_t at = static_cast<size_t>(entry->address);
+    const size_t room = entry->section != nullptr ? entry->section->image.size() : rom_image.size();
+    ASSERT_LT(at, room) << expected.name;
+    EXPECT_EQ(entry->section != nullptr ? entry->section->image[at] : rom_image[at], expected.line) << expected.name;
+    if (expected.in_section)
+      continue;
+    bool listed = false;
+    for (const listfile_item &item : listfile_global_items)
+      if (item.command == 'k' && item.values[7] == expected.line - 1 && item.values[1] == 0) {
+        EXPECT_EQ(item.values[2], entry->address) << expected.name;
+        listed = true;
+      }
+    EXPECT_TRUE(listed) << expected.name;
+  }
+  free_data_stream_parser();
+}

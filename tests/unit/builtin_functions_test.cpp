@@ -107,7 +107,8 @@ TEST_F(BuiltinFunctions, TheLatestLabelIsALabelOrNothing) {
 TEST_F(BuiltinFunctions, ConditionsAskTheLabelMapForBankSlotAndBase) {
   data_stream_file = std::fopen("/dev/null", "r");
   phase_1_running = 1;
-  data_stream = "B3 1 b4 Lfar ";
+  data_stream.clear();
+  EXPECT_EQ(stream_append_text("B3 1 b4 Lfar "), SUCCEEDED);
   struct query {
     const char *expression;
     int32_t value;

@@ -112,7 +112,7 @@ class DataDirectives : public ::testing::Test {
       sections_first = s;
     sections_last = s;
     section_open = 1;
-    stream_command('S', s->id);
+    stream_command(stream_op::SECTION, s->id);
     return s;
   }
 
@@ -128,7 +128,7 @@ void DataDirectives::run_cases(const std::vector<data_case> &cases) {
     TearDown();
     SetUp();
     EXPECT_EQ(run(c.source), c.result);
-    EXPECT_EQ(data_stream, c.stream);
+    EXPECT_EQ(stream_text(), c.stream);
     EXPECT_EQ(messages, c.messages);
   }
 }
@@ -210,7 +210,7 @@ TEST_F(DataDirectives, FilledCalculationsGetOneStackPerCopy) {
     TearDown();
     SetUp();
     ASSERT_EQ(run(c.source), SUCCEEDED) << messages;
-    EXPECT_EQ(data_stream, c.stream);
+    EXPECT_EQ(stream_text(), c.stream);
     stack *first = stack_get(0, 0);
     ASSERT_NE(first, nullptr);
     EXPECT_GT(first->item_count, 1);
@@ -356,7 +356,7 @@ TEST_F(DataDirectives, StringsThroughTheCharacterTable) {
     ascii_table[i] = static_cast<uint8_t>(255 - i);
   ascii_table_defined = 1;
   EXPECT_EQ(run(".ASC \"A\", 1\n.ASCSTR \"A\", 1"), SUCCEEDED);
-  EXPECT_EQ(data_stream, "d190 d254 k2 d190 d1 k3 ");
+  EXPECT_EQ(stream_text(), "d190 d254 k2 d190 d1 k3 ");
   EXPECT_EQ(messages, "");
 }
 
@@ -371,7 +371,7 @@ TEST_F(DataDirectives, RandomData) {
   } cases[] = {
       {".DBRND COUNT 3 MIN 0 MAX 9", SUCCEEDED, "d2 d2 d4 k2 ", ""},
       {".DBRND 3, 0, 9", SUCCEEDED, "d2 d2 d4 k2 ", ""},
-      {".dwrnd 4, -5, 5", SUCCEEDED, "y 1 y -2 y 5 y 4 k2 ", ""},
+      {".dwrnd 4, -5, 5", SUCCEEDED, "y1 y-2 y5 y4 k2 ", ""},
       {".DBRND 1, 0, 1000", FAILED, "", ".DBRND: Expected a 8-bit value, computed 897.\n"},
       {".DWRND 2, 0, 100000", FAILED, "", ".DWRND: Expected a 16-bit value, computed 76621.\n"},
       {".DBRND 4, 5, 5", FAILED, "", "DIRECTIVE_ERROR: .DBRND needs that min < max.\n"},
@@ -386,7 +386,7 @@ TEST_F(DataDirectives, RandomData) {
     SetUp();
     random_seed(5489);
     EXPECT_EQ(run(c.source), c.result);
-    EXPECT_EQ(data_stream, c.stream);
+    EXPECT_EQ(stream_text(), c.stream);
     EXPECT_EQ(messages, c.messages);
   }
 }
@@ -398,8 +398,8 @@ TEST_F(DataDirectives, SineAndCosineTables) {
       {".DBSIN 0, 4, 180, 100, 0.5", SUCCEEDED, "d0 d0 d0 d0 d0 k2 ", ""},
       {".DBSIN 30, 1, 360, 10, 0.5", SUCCEEDED, "d5 d5 k2 ", ""},
       {".DBCOS 0, 2, 90, 100, 27", SUCCEEDED, "d127 d27 d-73 k2 ", ""},
-      {".dwcos 0, 1, 180, 1000, 0.5", SUCCEEDED, "y 1000 y -999 k2 ", ""},
-      {".DWSIN 90, 0, 0, 65535, 0", SUCCEEDED, "y 65535 k2 ", ""},
+      {".dwcos 0, 1, 180, 1000, 0.5", SUCCEEDED, "y1000 y-999 k2 ", ""},
+      {".DWSIN 90, 0, 0, 65535, 0", SUCCEEDED, "y65535 k2 ", ""},
       {".dwsin 90, 0, 0, 65536, 0", FAILED, "", ".dwsin: Expected a 16-bit value, computed 65536.\n"},
       {".DWCOS 180, 0, 0, 32769, 0", FAILED, "", ".DWCOS: Expected a 16-bit value, computed -32769.\n"},
       {".DBSIN 90, 0, 0, 300, 0", FAILED, "", ".DBSIN: Expected a 8-bit value, computed 300.\n"},

@@ -120,7 +120,7 @@ TEST_F(DefinitionDirectivesTest, ArrayDataCommandsAndWidths) {
                 ".ARRAYDB T \"AB\"\n.ARRAYDW T 0\n.ARRAYDL T 1\n.ARRAYDD T 0\n"),
             SUCCEEDED)
       << messages;
-  const std::string stream = data_stream;
+  const std::string stream = stream_text();
   EXPECT_NE(stream.find("d-128 d255 "), std::string::npos) << stream;
   EXPECT_NE(stream.find("y-32768 "), std::string::npos) << stream;
   EXPECT_NE(stream.find("z0 "), std::string::npos) << stream;

@@ -171,12 +171,12 @@ TEST_F(DirectiveDispatchTest, AsmAloneDoesNothing) {
 TEST_F(DirectiveDispatchTest, MFlipsLineNumbering) {
   EXPECT_EQ(run(".M\n\n"), SUCCEEDED);
   EXPECT_EQ(line_numbering_enabled, 0);
-  EXPECT_EQ(data_stream, "");
+  EXPECT_EQ(stream_text(), "");
   line_numbering_enabled = 1;
   EXPECT_EQ(run(".M\n.m\nx"), NOT_A_DIRECTIVE);
   EXPECT_EQ(line_numbering_enabled, 1);
   // the break after the first .M is not numbered, the one after .m is
-  EXPECT_EQ(data_stream, "k1 ");
+  EXPECT_EQ(stream_text(), "k1 ");
 }
 
 }  // namespace

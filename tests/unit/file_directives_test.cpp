@@ -74,7 +74,7 @@ TEST_F(FileDirectives, MissingFilesAreEmptyWithFakeFileHandling) {
   // stops the conversion without an error.
   ASSERT_EQ(run(".STRINGMAPTABLE \"t\" \"missing.tbl\"\n.STRINGMAP \"T\" \"abc\"\n"), SUCCEEDED) << messages;
   EXPECT_EQ(messages, "");
-  EXPECT_EQ(data_stream.find('d'), std::string::npos) << data_stream;
+  EXPECT_EQ(stream_text().find('d'), std::string::npos) << stream_text();
   EXPECT_EQ(fopen_file_names, (std::vector<std::string>{"missing.bin"}));
   EXPECT_EQ(stringmap_file_names, (std::vector<std::string>{"missing.tbl"}));
 }

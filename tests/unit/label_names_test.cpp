@@ -200,7 +200,7 @@ TEST_F(LabelNamesTest, NamespacedNamesMustFit) {
 
 TEST_F(LabelNamesTest, GeneratedLabels) {
   EXPECT_EQ(write_named_label("SECTIONSTART_", "my section"), SUCCEEDED);
-  EXPECT_EQ(data_stream, "LSECTIONSTART_my_section ");
+  EXPECT_EQ(stream_text(), "LSECTIONSTART_my_section ");
   data_stream.clear();
   // The stream readers take at most 2047 characters of a name.
   EXPECT_EQ(write_named_label("SECTIONEND_", std::string(2047 - 11, 's').c_str()), SUCCEEDED);
@@ -208,7 +208,7 @@ TEST_F(LabelNamesTest, GeneratedLabels) {
   captured_stream err(2);
   captured_stream out(1);
   EXPECT_EQ(write_named_label("SECTIONEND_", std::string(2048 - 11, 's').c_str()), FAILED);
-  EXPECT_EQ(data_stream, "");
+  EXPECT_EQ(stream_text(), "");
   EXPECT_NE((err.text() + out.text()).find("is too long. Max label length is 2047 bytes.\n"), std::string::npos);
 }
 

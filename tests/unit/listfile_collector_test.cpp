@@ -86,7 +86,8 @@ class ListfileCollector : public ::testing::Test {
 
   // Phase 3 counts, then the collector; standard error goes to *err.
   int run(const std::string &stream, std::string *err = nullptr) {
-    data_stream = stream;
+    data_stream.clear();
+    stream_append_text(stream);  // a damaged tail goes in as it stands
     captured_stream error_capture(2);
     int result = internal_phase_1();
     EXPECT_EQ(result, SUCCEEDED) << "phase 3 refused the stream";
@@ -102,7 +103,8 @@ class ListfileCollector : public ::testing::Test {
 
   // The collector alone, with the outside count given by hand.
   static int collect_only(const std::string &stream, int32_t counted, std::string *err) {
-    data_stream = stream;
+    data_stream.clear();
+    stream_append_text(stream);  // a damaged tail goes in as it stands
     global_list_items = counted;
     captured_stream error_capture(2);
     int result = listfile_collect();
@@ -302,7 +304,8 @@ TEST_F(ListfileCollector, CountsThatDifferFromPhase3) {
 // Phase 3 counts the outside items afresh: a count left from an earlier run
 // over the stream would make the collector's sequence disagree with it.
 TEST_F(ListfileCollector, Phase3CountsTheOutsideItemsAfresh) {
-  data_stream = "f1 k1 k2 ";
+  data_stream.clear();
+  EXPECT_EQ(stream_append_text("f1 k1 k2 "), SUCCEEDED);
   ASSERT_EQ(internal_phase_1(), SUCCEEDED);
   ASSERT_EQ(run("f1 k1 k2 "), SUCCEEDED);
   EXPECT_EQ(global_list_items, 3);

@@ -146,8 +146,8 @@ TEST_F(MacroDirectives, CallsAndRepetitionsMarkTheirBoundsInTheStream) {
     reset();
     ASSERT_EQ(run(c.source), SUCCEEDED) << c.source;
     const std::string head = "B0 0 O0 f1 t0 k1 ";
-    ASSERT_EQ(data_stream.compare(0, head.size(), head), 0) << data_stream;
-    std::string commands = data_stream.substr(head.size());
+    ASSERT_EQ(stream_text().compare(0, head.size(), head), 0) << stream_text();
+    std::string commands = stream_text().substr(head.size());
     ASSERT_EQ(commands.compare(0, std::strlen(c.commands), c.commands), 0) << c.source << commands;
     // the rest: the main file's trailing line breaks and its end
     std::string rest = commands.substr(std::strlen(c.commands));

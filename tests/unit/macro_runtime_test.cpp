@@ -267,13 +267,14 @@ void run_calls_to_their_end() {
 
 // The data commands of the stream, without its line marks.
 std::string data_commands() {
+  const std::string text = stream_text();
   std::string kept;
   size_t start = 0;
-  while (start < data_stream.size()) {
-    size_t end = data_stream.find(' ', start);
-    end = end == std::string::npos ? data_stream.size() : end + 1;
-    if (data_stream[start] == 'y' || data_stream[start] == 'd')
-      kept.append(data_stream, start, end - start);
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    end = end == std::string::npos ? text.size() : end + 1;
+    if (text[start] == 'y' || text[start] == 'd')
+      kept.append(text, start, end - start);
     start = end;
   }
   return kept;

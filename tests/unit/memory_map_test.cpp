@@ -146,7 +146,7 @@ TEST_F(MemoryMapTest, PlacementCommands) {
     ASSERT_EQ(run(SETUP), SUCCEEDED) << messages;
     data_stream.clear();
     EXPECT_EQ(run(c.text), SUCCEEDED) << messages;
-    EXPECT_EQ(data_stream.substr(0, std::string(c.stream).size()), c.stream);
+    EXPECT_EQ(stream_text().substr(0, std::string(c.stream).size()), c.stream);
     TearDown();
   }
 }

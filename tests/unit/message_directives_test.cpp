@@ -50,7 +50,7 @@ TEST_F(MessageDirectivesTest, LinkerAssertionsBecomeRecords) {
     EXPECT_EQ(s->slot, 1);
     EXPECT_EQ(s->base, 5);
     EXPECT_EQ(s->address, 0);
-    EXPECT_NE(data_stream.find("~" + std::to_string(s->id) + " "), std::string::npos) << data_stream;
+    EXPECT_NE(stream_text().find("~" + std::to_string(s->id) + " "), std::string::npos) << stream_text();
   }
   // the label condition keeps its items; known conditions become one value
   EXPECT_EQ(assertion_list[0].condition->item_count, 3);

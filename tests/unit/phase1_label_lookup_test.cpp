@@ -82,7 +82,7 @@ class LabelLookup : public ::testing::Test {
   }
 
   int parse(const std::string &more_stream) {
-    data_stream += more_stream;
+    stream_append_text(more_stream);  // a damaged tail goes in as it stands
     testing::internal::CaptureStderr();
     int result = data_stream_parser_parse();
     messages = testing::internal::GetCapturedStderr();
@@ -434,7 +434,9 @@ TEST_F(LabelLookup, ExpressionsResolvePlacedLabels) {
   add_section(SECTION_FREE);       // 2
   add_section(SECTION_FORCE)->slot = 1;      // 3
   add_section(SECTION_OVERWRITE)->slot = 1;  // 4
-  data_stream = "B0 1 O32 Lplain d0 S1 Lone d0 d0 d0 Ltwo s S2 Lthree s S3 Lforced s S4 d0 Lover s ";
+  data_stream.clear();
+  EXPECT_EQ(stream_append_text("B0 1 O32 Lplain d0 S1 Lone d0 d0 d0 Ltwo s S2 Lthree s S3 Lforced s S4 d0 Lover s "),
+            SUCCEEDED);
   const struct {
     const char *expression;
     int result;
@@ -507,10 +509,11 @@ TEST_F(LabelLookup, AlignUsesTheRunningAddress) {
     TearDown();
     SetUp();
     emptyfill = 0xAA;
-    data_stream = c.stream;
+    data_stream.clear();
+    EXPECT_EQ(stream_append_text(c.stream), SUCCEEDED);
     if (c.section_kind >= 0) {
       add_section(c.section_kind)->alignment = c.section_alignment;
-      data_stream += std::string("S1 ") + c.in_section;
+      EXPECT_EQ(stream_append_text(std::string("S1 ") + c.in_section), SUCCEEDED);
     }
     const size_t before = data_stream.size();
     std::string text = ".ALIGN " + std::string(c.source) + "\n";
@@ -522,7 +525,7 @@ TEST_F(LabelLookup, AlignUsesTheRunningAddress) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(dispatch_directive(), c.result);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.messages);
-    EXPECT_EQ(data_stream.substr(before), c.written);
+    EXPECT_EQ(stream_text(before), c.written);
     EXPECT_EQ(current_alignment, c.alignment);
   }
 }

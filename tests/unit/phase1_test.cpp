@@ -60,7 +60,7 @@ struct Phase1 : ::testing::Test {
   // of the trailing line breaks and "E ").
   std::string body() const {
     const std::string head = "B0 0 O0 f1 t0 k1 ";
-    std::string text = data_stream;
+    std::string text = stream_text();
     if (text.compare(0, head.size(), head) != 0)
       return "unexpected start: " + text;
     text.erase(0, head.size());
@@ -247,7 +247,7 @@ TEST_F(Phase1, LibraryStreamHasNoStartPosition) {
   options.output_kind = OUTPUT_KIND_LIBRARY;
   section_open = 1;
   ASSERT_EQ(run("x: nop"), SUCCEEDED);
-  EXPECT_EQ(data_stream.rfind("f1 t0 k1 k1 Lx k1 y52 ", 0), 0U) << data_stream;
+  EXPECT_EQ(stream_text().rfind("f1 t0 k1 k1 Lx k1 y52 ", 0), 0U) << stream_text();
 }
 
 TEST_F(Phase1, AssignmentsDefine) {
@@ -281,7 +281,7 @@ TEST_F(Phase1, AssignmentsDefine) {
     EXPECT_EQ(def->kind, c.kind) << c.source;
     EXPECT_EQ(def->value, c.value) << c.source;
     // An assignment has no address: no label, no words.
-    EXPECT_EQ(data_stream.find_first_of("Ly"), std::string::npos) << c.source << ": " << data_stream;
+    EXPECT_EQ(stream_text().find_first_of("Ly"), std::string::npos) << c.source << ": " << stream_text();
   }
   reset();
   ASSERT_EQ(run("S = \"ab\", 1"), SUCCEEDED);
@@ -384,7 +384,7 @@ TEST_F(Phase1, LabelRulesOfLibrariesSectionsAndColons) {
     std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, FAILED) << c.source;
     EXPECT_EQ(messages_only(printed), c.messages) << c.source;
-    EXPECT_EQ(data_stream.find('L'), std::string::npos) << c.source;
+    EXPECT_EQ(stream_text().find('L'), std::string::npos) << c.source;
   }
   // With a colon, -w has nothing to say.
   reset();
@@ -428,7 +428,7 @@ TEST_F(Phase1, ContinueAfterErrorsSkipsTheLineAndRemembersTheError) {
   result = run(" MVII #-1, R0\n NOP");
   ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(result, FAILED);
-  EXPECT_EQ(data_stream.find("y52"), std::string::npos);
+  EXPECT_EQ(stream_text().find("y52"), std::string::npos);
 }
 
 TEST_F(Phase1, WorkGrowsLinearlyWithTheSource) {

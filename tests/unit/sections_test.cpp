@@ -89,7 +89,7 @@ TEST_F(SectionsTest, OptionsFillTheRecord) {
 TEST_F(SectionsTest, StreamCommandsAndGeneratedLabels) {
   options.extra_builtins = 1;
   ASSERT_EQ(run(".SECTION \"my code\"\n.ENDS\n.RAMSECTION \"vars\"\n.ENDS"), SUCCEEDED) << messages;
-  EXPECT_EQ(data_stream,
+  EXPECT_EQ(stream_text(),
             "S1 LSECTIONSTART_my_code k1 LSECTIONEND_my_code s k2 S2 LSECTIONSTART_vars k3 LSECTIONEND_vars s k4 k5 "
             "k6 ");
   EXPECT_EQ(section_open, 0);

@@ -267,7 +267,7 @@ TEST_F(SourceFixture, MarkersKeepLinesStreamAndCallStack) {
       "one 1:1", "INC:inc.s 1:2", "x 2:1 <- main.s:2", "y 2:2 <- main.s:2", "three 1:3",
   };
   EXPECT_EQ(words, expected);
-  EXPECT_EQ(data_stream, "f1 t0 k1 k2 k3 f2 t0 k1 k2 k3 k4 f1 t0 E k3 k4 k5 E ");
+  EXPECT_EQ(stream_text(), "f1 t0 k1 k2 k3 f2 t0 k1 k2 k3 k4 f1 t0 E k3 k4 k5 E ");
   EXPECT_EQ(open_file_depth, 0);
   EXPECT_TRUE(active_files.empty());
   EXPECT_TRUE(call_stack.empty());
@@ -317,7 +317,7 @@ TEST_F(SourceFixture, NamespaceAndIsolationFollowTheMarkers) {
     EXPECT_EQ(result, END_OF_SOURCE);
     const std::vector<std::string> expected = {"/0", "/0", c.inside, c.after};
     EXPECT_EQ(contexts, expected);
-    EXPECT_EQ(data_stream, "f1 t0 k1 k2 k3 f2 t1 lib k1 k2 k3 f1 t0 E k3 k4 k5 E ");
+    EXPECT_EQ(stream_text(), "f1 t0 k1 k2 k3 f2 t1 lib k1 k2 k3 f1 t0 E k3 k4 k5 E ");
   }
 }
 

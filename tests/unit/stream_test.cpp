@@ -1,4 +1,5 @@
-// The internal data stream: the writers' exact text and the shared reader.
+// The internal data stream: what the writers write and the shared reader
+// reads back, seen through the stream's text form.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +11,7 @@
 namespace {
 
 struct expected_command {
-  const char *text;  // as it stands in the stream
+  const char *text;  // in the text form
   char letter;
   std::vector<int32_t> numbers;
   const char *name;
@@ -91,146 +92,189 @@ const std::vector<expected_command> every_command = {
     {"J ", 'J', {}, "", 0},
 };
 
+// The bytes the writer gives a number (those of a BYTE command after its op).
+std::string number_bytes(int32_t value) {
+  data_stream.clear();
+  stream_command(stream_op::BYTE, value);
+  return data_stream.substr(1);
+}
+
 }  // namespace
 
 TEST(StreamReader, ReadsEveryCommandOfTheFormat) {
   data_stream.clear();
-  for (const expected_command &command : every_command)
-    data_stream += command.text;
+  std::string shown;  // the text form as stream_text gives it back
+  for (const expected_command &command : every_command) {
+    ASSERT_EQ(stream_append_text(command.text), SUCCEEDED) << command.text;
+    if (command.letter != 0)
+      shown += std::strcmp(command.text, "y 697 ") == 0 ? "y697 " : command.text;
+  }
   stream_cursor cursor;
   stream_record record;
   for (const expected_command &command : every_command) {
     if (command.letter == 0)
       continue;
     ASSERT_EQ(stream_read_command(&cursor, &record), SUCCEEDED) << command.text;
-    EXPECT_EQ(record.letter, command.letter) << command.text;
+    EXPECT_EQ(static_cast<char>(record.letter), command.letter) << command.text;
     ASSERT_EQ(record.number_count, static_cast<int32_t>(command.numbers.size())) << command.text;
     for (size_t i = 0; i < command.numbers.size(); i++)
       EXPECT_EQ(record.numbers[i], command.numbers[i]) << command.text;
     EXPECT_STREQ(record.name, command.name) << command.text;
     EXPECT_EQ(record.name_length, static_cast<int32_t>(strlen(command.name))) << command.text;
-    EXPECT_EQ(record.bits_kind, command.bits_kind) << command.text;
+    EXPECT_EQ(static_cast<char>(record.bits_kind), command.bits_kind) << command.text;
   }
   EXPECT_EQ(stream_read_command(&cursor, &record), STREAM_END);
   EXPECT_EQ(cursor.position, data_stream.size());
+  EXPECT_EQ(stream_text(), shown);
 }
 
 TEST(StreamReader, ContinuesWhereItStoppedAfterTheStreamGrew) {
-  data_stream = "k1 ";
+  data_stream.clear();
+  stream_line_mark(1);
   stream_cursor cursor;
   stream_record record;
   ASSERT_EQ(stream_read_command(&cursor, &record), SUCCEEDED);
   EXPECT_EQ(stream_read_command(&cursor, &record), STREAM_END);
   // Enough to move the string's storage.
   std::string long_name(MAX_NAME_LENGTH, 'n');
-  stream_command_text('L', long_name.c_str());
+  stream_command_text(stream_op::LABEL, long_name.c_str());
   ASSERT_EQ(stream_read_command(&cursor, &record), SUCCEEDED);
-  EXPECT_EQ(record.letter, 'L');
+  EXPECT_EQ(record.letter, stream_op::LABEL);
   EXPECT_EQ(record.name, long_name);
   EXPECT_EQ(stream_read_command(&cursor, &record), STREAM_END);
 }
 
+// Every command form cut short at each of its bytes is a damaged stream,
+// never a shorter command; so are numbers and names out of their bounds.
 TEST(StreamReader, DamagedStreamsAreReportedNotMisread) {
+  const std::string whole_forms[] = {
+      "k300 ",  "x4 255 ",       "D0 1 2 70000 ", "Lname ",     "(5 target ",
+      "t1 ns ", "y-2147483648 ", "+8 a5 ",        "+8 bfield ", "+999 ",
+  };
+  for (const std::string &form : whole_forms) {
+    data_stream.clear();
+    ASSERT_EQ(stream_append_text(form), SUCCEEDED) << form;
+    const std::string whole = data_stream;
+    for (size_t cut = 1; cut < whole.size(); cut++) {
+      data_stream = whole.substr(0, cut);
+      stream_cursor cursor;
+      stream_record record;
+      EXPECT_EQ(stream_read_command(&cursor, &record), FAILED) << form << " cut at " << cut;
+      EXPECT_EQ(static_cast<char>(record.letter), form[0]) << form << " cut at " << cut;
+    }
+  }
   struct damaged {
-    const char *text;
+    std::string bytes;
     int result;
     char letter;
   };
-  std::string too_long = "L" + std::string(MAX_NAME_LENGTH + 1, 'x') + " ";
+  const std::string over_32_bits = "\xFF\xFF\xFF\xFF\x1F";
+  const std::string too_long(MAX_NAME_LENGTH + 1, 'x');
   const damaged cases[] = {
-      {"k", FAILED, 'k'},
-      {"kx ", FAILED, 'k'},
-      {"x4 ", FAILED, 'x'},
-      {"D0 1 2 ", FAILED, 'D'},
-      {"L", FAILED, 'L'},
-      {"(5 ", FAILED, '('},
-      {"t1 ", FAILED, 't'},
-      {"y99999999999 ", FAILED, 'y'},
-      {"d2147483648 ", FAILED, 'd'},
-      {"+8 ", FAILED, '+'},
-      {"+8 a ", FAILED, '+'},
-      {"+8 q5 ", STREAM_UNKNOWN_BITS_KIND, '+'},
-      {"%12 ", STREAM_UNKNOWN_COMMAND, '%'},
-      {too_long.c_str(), FAILED, 'L'},
+      {"d" + over_32_bits, FAILED, 'd'},
+      {"L" + number_bytes(0) + std::string(1, '\0'), FAILED, 'L'},
+      {"L" + number_bytes(3) + "abcd", FAILED, 'L'},  // no NUL after the name
+      {"L" + number_bytes(MAX_NAME_LENGTH + 1) + too_long + std::string(1, '\0'), FAILED, 'L'},
+      {"+" + number_bytes(8) + "q" + number_bytes(5), STREAM_UNKNOWN_BITS_KIND, '+'},
+      {"%" + number_bytes(12), STREAM_UNKNOWN_COMMAND, '%'},
   };
   for (const damaged &c : cases) {
-    data_stream = c.text;
+    data_stream = c.bytes;
     stream_cursor cursor;
     stream_record record;
-    EXPECT_EQ(stream_read_command(&cursor, &record), c.result) << c.text;
-    EXPECT_EQ(record.letter, c.letter) << c.text;
+    EXPECT_EQ(stream_read_command(&cursor, &record), c.result) << c.letter;
+    EXPECT_EQ(static_cast<char>(record.letter), c.letter);
   }
+  // The text form shows where a stream stops making sense.
+  data_stream.clear();
+  stream_line_mark(3);
+  data_stream += "x";
+  EXPECT_EQ(stream_text(), "k3 ?");
+  // A text form that is damaged goes in as it stands from there on.
+  data_stream.clear();
+  EXPECT_EQ(stream_append_text("k1 x4 "), FAILED);
+  EXPECT_EQ(data_stream.substr(data_stream.size() - 3), "x4 ");
 }
 
 TEST(StreamReader, UnknownLetterIsSkippableByTheReadersThatIgnoreIt) {
-  data_stream = "% k3 ";
+  data_stream = "%";
+  stream_line_mark(3);
   stream_cursor cursor;
   stream_record record;
   ASSERT_EQ(stream_read_command(&cursor, &record), STREAM_UNKNOWN_COMMAND);
   ASSERT_EQ(stream_read_command(&cursor, &record), SUCCEEDED);
-  EXPECT_EQ(record.letter, 'k');
+  EXPECT_EQ(record.letter, stream_op::LINE);
   EXPECT_EQ(record.numbers[0], 3);
 }
 
 TEST(StreamWriter, WritesEachCommandFormExactlyAndReadsItBack) {
   data_stream.clear();
-  stream_command2('B', 0, 0);
-  stream_command('O', 0);
-  stream_command_bare('E');
-  stream_command('t', 0);
-  stream_command_int_text('t', 1, "ns");
-  stream_command('y', -1);
-  stream_command('u', INT32_MIN);
-  stream_command2('o', -2, 0);
-  stream_command4('D', 1, 0, 5, 10);
-  stream_command_int_text('(', 19, "label");
-  stream_command2(')', 64, 12);
-  stream_command_text_pair('L', "SECTIONSTART_", "main");
-  stream_command('+', 4);
-  stream_command_text('b', "field");
-  stream_command('+', 999);
-  stream_command_pair('k', 12, 'y', -7);
+  stream_command2(stream_op::BANK_SLOT, 0, 0);
+  stream_command(stream_op::ORIGIN, 0);
+  stream_command_bare(stream_op::FILE_END);
+  stream_command(stream_op::NAMESPACE, 0);
+  stream_command_int_text(stream_op::NAMESPACE, 1, "ns");
+  stream_command(stream_op::WORD, -1);
+  stream_command(stream_op::VALUE_32, INT32_MIN);
+  stream_command2(stream_op::SKIP, -2, 0);
+  stream_command4(stream_op::INCBIN, 1, 0, 5, 10);
+  stream_command_int_text(stream_op::REF_CP1610_BRANCH, 19, "label");
+  stream_command2(stream_op::CALC_CP1610_BRANCH, 64, 12);
+  stream_command_text_pair(stream_op::LABEL, "SECTIONSTART_", "main");
+  stream_bits_label(4, "field");
+  stream_bits(3, bits_op::VALUE, 6);
+  stream_bits(5, bits_op::STACK, 2);
+  stream_command(stream_op::BITS, BITS_FINISH);
+  stream_command_pair(stream_op::LINE, 12, stream_op::WORD, -7);
   const std::string expected =
-      "B0 0 O0 E t0 t1 ns y-1 u-2147483648 o-2 0 D1 0 5 10 (19 label )64 12 LSECTIONSTART_main +4 bfield +999 "
-      "k12 y-7 ";
-  EXPECT_EQ(data_stream, expected);
+      "B0 0 O0 E t0 t1 ns y-1 u-2147483648 o-2 0 D1 0 5 10 (19 label )64 12 LSECTIONSTART_main +4 bfield +3 a6 "
+      "+5 c2 +999 k12 y-7 ";
+  EXPECT_EQ(stream_text(), expected);
 
-  const char letters[] = {'B', 'O', 'E', 't', 't', 'y', 'u', 'o', 'D', '(', ')', 'L', '+', '+', 'k', 'y'};
+  const char letters[] = {'B', 'O', 'E', 't', 't', 'y', 'u', 'o', 'D', '(', ')', 'L', '+', '+', '+', '+', 'k', 'y'};
   stream_cursor cursor;
   stream_record record;
   for (char letter : letters) {
     ASSERT_EQ(stream_read_command(&cursor, &record), SUCCEEDED) << letter;
-    EXPECT_EQ(record.letter, letter);
+    EXPECT_EQ(static_cast<char>(record.letter), letter);
   }
   EXPECT_EQ(stream_read_command(&cursor, &record), STREAM_END);
 }
 
-// Every digit count, both signs and the ends of the range, against the
-// library's own decimal text.
-TEST(StreamWriter, NumbersAreWrittenInDecimalAtEveryLength) {
+// Every byte length of a number, both signs and the ends of the range, read
+// back exactly (the short path of the reader and the general one alike).
+TEST(StreamWriter, NumbersOfEveryLengthReadBackExactly) {
   std::vector<int32_t> values = {0, INT32_MAX, INT32_MIN, INT32_MIN + 1};
-  for (int64_t p = 1; p <= 1000000000; p *= 10)
-    for (int64_t v : {p - 1, p, p + 1, 2 * p - 1, 9 * p})
+  for (int64_t p = 1; p <= (int64_t{1} << 31); p *= 2)
+    for (int64_t v : {p - 1, p, p + 1})
       if (v <= INT32_MAX) {
         values.push_back(static_cast<int32_t>(v));
         values.push_back(static_cast<int32_t>(-v));
       }
   for (size_t i = 0; i < values.size(); i++) {
-    int32_t v = values[i];
-    int32_t other = values[(i + 1) % values.size()];
+    const int32_t v = values[i];
+    const int32_t other = values[(i + 1) % values.size()];
     data_stream.clear();
-    stream_command('y', v);
-    stream_command2('x', v, other);
-    std::string w = std::to_string(v);
-    EXPECT_EQ(data_stream, "y" + w + " x" + w + " " + std::to_string(other) + " ") << v;
-    data_stream.clear();
-    stream_put_int(v);
-    EXPECT_EQ(data_stream, w);
+    stream_command(stream_op::WORD, v);
+    stream_command2(stream_op::FILL_8, v, other);
+    stream_command(stream_op::LINE, v);
+    stream_cursor cursor;
+    stream_record record;
+    ASSERT_EQ(stream_read_command(&cursor, &record), SUCCEEDED) << v;
+    EXPECT_EQ(record.numbers[0], v);
+    ASSERT_EQ(stream_read_command(&cursor, &record), SUCCEEDED) << v;
+    EXPECT_EQ(record.numbers[0], v);
+    EXPECT_EQ(record.numbers[1], other);
+    ASSERT_EQ(stream_read_command(&cursor, &record), SUCCEEDED) << v;
+    EXPECT_EQ(record.numbers[0], v);
+    EXPECT_EQ(stream_read_command(&cursor, &record), STREAM_END) << v;
+    const std::string w = std::to_string(v);
+    EXPECT_EQ(stream_text(), "y" + w + " x" + w + " " + std::to_string(other) + " k" + w + " ") << v;
   }
 }
 
-// Line marks: runs of consecutive lines across every carry, and jumps
-// (back, down to 0, negative, to the end of the range) between the runs.
+// Line marks: runs of consecutive lines and jumps (back, down to 0, negative,
+// to the end of the range) between the runs.
 TEST(StreamWriter, LineMarksMatchTheGeneralCommandAcrossCarriesAndJumps) {
   const int32_t run_starts[] = {0, 1, 8, 98, 5, 998, 0, 9998, -3, 99999998, 1, 999999998, 2147483645, 7, -1};
   std::string expected;
@@ -246,7 +290,7 @@ TEST(StreamWriter, LineMarksMatchTheGeneralCommandAcrossCarriesAndJumps) {
   stream_line_mark(INT32_MIN + 1);
   expected += "k" + std::to_string(INT32_MAX) + " k" + std::to_string(INT32_MIN) + " k" +
               std::to_string(INT32_MIN + 1) + " ";
-  EXPECT_EQ(data_stream, expected);
+  EXPECT_EQ(stream_text(), expected);
 }
 
 // Names up to the limit, on both sides of the writer's short-name buffer.
@@ -255,15 +299,16 @@ TEST(StreamWriter, NamesOfEveryLengthAreWrittenWhole) {
     std::string name(length, 'n');
     name.back() = 'e';
     data_stream.clear();
-    stream_command_text('L', name.c_str());
-    stream_command_int_text('(', -19, name.c_str());
-    EXPECT_EQ(data_stream, "L" + name + " (-19 " + name + " ") << length;
+    stream_command_text(stream_op::LABEL, name.c_str());
+    stream_command_int_text(stream_op::REF_CP1610_BRANCH, -19, name.c_str());
+    stream_bits_label(3, name.c_str());
+    EXPECT_EQ(stream_text(), "L" + name + " (-19 " + name + " +3 b" + name + " ") << length;
   }
 }
 
-// Numbers at the edges of 32 bits, with leading zeros and signs, read back
-// exactly; one past the range is a damaged stream.
-TEST(StreamReader, NumbersAtTheEdgesOfTheRange) {
+// The text form's numbers at the edges of 32 bits, with leading zeros and
+// signs, go in exactly; one past the range is refused.
+TEST(StreamText, NumbersAtTheEdgesOfTheRange) {
   struct number_case {
     const char *text;
     int result;
@@ -278,41 +323,13 @@ TEST(StreamReader, NumbersAtTheEdgesOfTheRange) {
       {"d00000000002147483648 ", FAILED, 0},
   };
   for (const number_case &c : cases) {
-    data_stream = c.text;
-    stream_cursor cursor;
-    stream_record record;
-    ASSERT_EQ(stream_read_command(&cursor, &record), c.result) << c.text;
+    data_stream.clear();
+    ASSERT_EQ(stream_append_text(c.text), c.result) << c.text;
     if (c.result == SUCCEEDED) {
+      stream_cursor cursor;
+      stream_record record;
+      ASSERT_EQ(stream_read_command(&cursor, &record), SUCCEEDED) << c.text;
       EXPECT_EQ(record.numbers[0], c.value) << c.text;
     }
-  }
-}
-
-// Every digit count at every distance from the end of the stream (the
-// reader relies on the NUL after the text, not on the size, to stop).
-TEST(StreamReader, NumbersOfEveryLengthAtEveryDistanceFromTheEnd) {
-  for (int digits = 1; digits <= 10; digits++) {
-    for (int tail = 0; tail <= 9; tail++) {
-      std::string number = std::string("1234567890").substr(0, digits);
-      for (const char *sign : {"", "-"}) {
-        data_stream = std::string("y") + sign + number + " " + std::string(tail, ' ');
-        if (tail > 0)
-          data_stream.back() = '\n';
-        stream_cursor cursor;
-        stream_record record;
-        ASSERT_EQ(stream_read_command(&cursor, &record), SUCCEEDED) << data_stream;
-        EXPECT_EQ(record.numbers[0], std::stoi(std::string(sign) + number)) << data_stream;
-        EXPECT_EQ(stream_read_command(&cursor, &record), STREAM_END) << data_stream;
-      }
-    }
-  }
-  // A digit run cut by a blank at each place.
-  for (int cut = 1; cut <= 8; cut++) {
-    data_stream = "x" + std::string("98765432").substr(0, cut) + " 7 k1 ";
-    stream_cursor cursor;
-    stream_record record;
-    ASSERT_EQ(stream_read_command(&cursor, &record), SUCCEEDED);
-    EXPECT_EQ(record.numbers[0], std::stoi(std::string("98765432").substr(0, cut)));
-    EXPECT_EQ(record.numbers[1], 7);
   }
 }

@@ -25,7 +25,7 @@ class StructuresTest : public DirectiveTest {
     data_stream.clear();
     EXPECT_EQ(run(text), SUCCEEDED) << messages;
     // The line marks of the fixture's closing line breaks.
-    std::string stream = data_stream;
+    std::string stream = stream_text();
     for (;;) {
       size_t mark = stream.rfind(" k", stream.size() - 1);
       if (mark == std::string::npos || stream.find_first_not_of("0123456789", mark + 2) != stream.size() - 1)
