@@ -184,11 +184,14 @@ unknown_reference *new_unknown_reference(int kind, std::string name) {
   if (mangle_label(&name, current_label_context->parents, &was_child, p4.file_id, p4.line) == FAILED)
     return nullptr;
   unknown_reference *ref = new_reference_record();
+  if (ref != nullptr && !ref->name.assign(name.c_str())) {
+    give_back_reference_record(ref);
+    ref = nullptr;
+  }
   if (ref == nullptr) {
     console_print(0, "%s:%d: _NEW_UNKNOWN_REFERENCE: Out of memory.\n", file_name(), p4.line);
     return nullptr;
   }
-  ref->name = std::move(name);
   ref->kind = kind;
   ref->special = p4.special_value;
   ref->file_id = p4.file_id;

@@ -146,23 +146,39 @@ inline constexpr int CALCULATION_ASSERT = 11;          // ~
 inline constexpr int CALCULATION_CP1610_ADDRESS = 12;  // {
 inline constexpr int CALCULATION_CP1610_BRANCH = 13;   // )
 
-// A reference phase 4 leaves to the linker, in creation order.
+// A reference's name: a read-only copy kept with the reference records
+// (freed with them by free_backend_tables). assign copies a text; false
+// when memory runs out (the name is then unchanged).
+struct reference_name {
+  const char *text = "";
+  bool assign(const char *name);
+  reference_name &operator=(const char *name) {
+    assign(name);
+    return *this;
+  }
+  const char *c_str() const { return text; }
+  size_t size() const;
+  char operator[](size_t index) const { return text[index]; }
+};
+
+// A reference phase 4 leaves to the linker, in creation order. The small
+// fields are stored in one byte each: the files carry only their low byte.
 struct unknown_reference {
-  std::string name;  // mangled and namespace-qualified
-  int32_t kind = 0;     // REFERENCE_ code
+  reference_name name;  // mangled and namespace-qualified
+  section_record *section = nullptr;
+  unknown_reference *next = nullptr;
   int32_t special = 0;  // control byte, top bits, nibble, swap mark 4 or the "v" value
   int32_t file_id = 0;
   int32_t line = 0;
-  int32_t section_open = 0;
   int32_t section_id = 0;  // 0 outside sections
-  section_record *section = nullptr;
   int32_t address = 0;  // section write offset inside a section, else pc
   int32_t base = 0;
   int32_t bank = 0;
-  int32_t slot = 0;
-  int32_t bit_position = 0;  // .BITS: bits already used in the current byte
-  int32_t bit_count = 0;     // .BITS: bits to define; kind 10: width
-  unknown_reference *next = nullptr;
+  uint8_t kind = 0;     // REFERENCE_ code
+  uint8_t section_open = 0;
+  uint8_t slot = 0;
+  uint8_t bit_position = 0;  // .BITS: bits already used in the current byte
+  uint8_t bit_count = 0;     // .BITS: bits to define; kind 10: width
 };
 // The ordinary list and the list of references made inside BANKHEADER
 // (owned here; freed by free_backend_tables).

@@ -519,7 +519,7 @@ TEST_F(Backend, ReferencesAreWrittenOrLeftToTheLinker) {
       ASSERT_EQ(refs.size(), left ? 1u : 0u) << cmd;
       if (!left)
         continue;
-      EXPECT_EQ(refs[0]->name, as_label ? "target" : "constant") << cmd;
+      EXPECT_STREQ(refs[0]->name.c_str(), as_label ? "target" : "constant") << cmd;
       EXPECT_EQ(refs[0]->kind, c.kind) << cmd;
       EXPECT_EQ(refs[0]->special, c.special) << cmd;
       EXPECT_EQ(refs[0]->bit_count, c.bit_count) << cmd;
@@ -781,9 +781,9 @@ TEST_F(Backend, BankHeaderReferencesGoToTheirOwnList) {
   add_section("CODE");
   ASSERT_EQ(run("B0 0 O0 S1 rstart s S2 rother s "), SUCCEEDED);
   ASSERT_EQ(references(bankheader_references_first).size(), 1u);
-  EXPECT_EQ(bankheader_references_first->name, "start");
+  EXPECT_STREQ(bankheader_references_first->name.c_str(), "start");
   ASSERT_EQ(references(unknown_references_first).size(), 1u);
-  EXPECT_EQ(unknown_references_first->name, "other");
+  EXPECT_STREQ(unknown_references_first->name.c_str(), "other");
 
   reset_tables();
   add_section("BANKHEADER", SECTION_HEADER);
@@ -823,7 +823,7 @@ TEST_F(Backend, ChildLabelReferencesAndNamespacedReferences) {
   ASSERT_EQ(run("B0 0 O0 f1 S1 t1 lib Lhelper d0 t0 Lmain L@inner d0 r@@loop t1 lib rhelper rother s "),
             SUCCEEDED);
   std::vector<std::string> names;
-  for (unknown_reference *r = unknown_references_first; r != nullptr; r = r->next) names.push_back(r->name);
+  for (unknown_reference *r = unknown_references_first; r != nullptr; r = r->next) names.push_back(r->name.c_str());
   EXPECT_EQ(names, (std::vector<std::string>{"main@inner@loop", "lib.helper", "other"}));
 }
 
