@@ -43,6 +43,7 @@ int assemble() {
   if (phase_2() == FAILED)
     return FAILED;
   release_source_text();
+  release_unneeded_phase1_labels();
   if (internal_phase_1() == FAILED)
     return FAILED;
   if (list_info_wanted && listfile_collect() == FAILED)

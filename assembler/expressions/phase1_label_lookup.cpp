@@ -13,6 +13,7 @@
 #include "driver.h"
 #include "expressions.h"
 #include "hashmap.h"
+#include "phase1.h"
 #include "source.h"
 
 int32_t phase_1_running = 0;  // set by the driver around phase 1
@@ -431,6 +432,36 @@ int find_label_property(stack_item *item, int want_bank, int want_base, int want
   item->value = value;
   item->sign = 0;
   return SUCCEEDED;
+}
+
+namespace {
+
+// The later phases look labels up only for a definition of a label and for
+// the marked halves of a label-minus-label pair; only phase 1 makes either.
+bool phase1_labels_wanted() {
+  if (label_map == nullptr)
+    return false;
+  for (void *v = map_first_value(definitions_map); v != nullptr; v = map_next_value(definitions_map))
+    if (static_cast<const definition *>(v)->kind == DEFINITION_KIND_LABEL)
+      return true;
+  if (label_deltas_enabled != 1)
+    return false;
+  for (int32_t id = 0; id < s_stack_calculations_count; id++) {
+    const stack *s = s_stack_calculations[id];
+    if (s == nullptr)
+      continue;
+    for (int32_t i = 0; i < s->item_count; i++)
+      if (s->stack_items[i].delta_mark == 1)
+        return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void release_unneeded_phase1_labels() {
+  if (!phase_1_running && !phase1_labels_wanted())
+    free_data_stream_parser();
 }
 
 void free_data_stream_parser() {

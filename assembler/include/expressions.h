@@ -290,6 +290,11 @@ data_stream_item *data_stream_parser_find_label(const char *name);
 int find_label_property(stack_item *item, int want_bank, int want_base, int want_slot);
 // Forgets every item, the map and the read position (exit clean-up).
 void free_data_stream_parser();
+// After phase 1: frees the recorded labels when nothing left can look one up
+// (no definition of a label, and no stack item of a label-minus-label pair
+// while the pairs are computed); the later phases then find none, as they
+// would have asked for none.
+void release_unneeded_phase1_labels();
 
 // --- Random numbers -------------------------------------------------------------
 void random_seed(uint32_t seed);
