@@ -250,8 +250,36 @@ int write_library_file();
 void free_backend_tables();
 
 // --- Object and library file encodings ------------------------------------------
-// A file is built whole in memory, then committed in one step.
-using output_bytes = std::vector<uint8_t>;
+// A file being built. Its bytes gather in memory; once start_output_file has
+// named where it goes, every SPILL_SIZE bytes go on to a temporary file beside
+// it, so only the tail is held. commit_output_file puts the whole file in
+// place in one step; a file that is never committed leaves nothing behind
+// (the destructor removes the temporary).
+struct output_bytes {
+  static constexpr size_t SPILL_SIZE = 256 * 1024;
+  std::vector<uint8_t> bytes;  // not yet in the temporary file
+  std::string target;          // the file the name finally stands for (links followed)
+  std::string temporary;       // the temporary's name once it exists
+  int fd = -1;                 // the temporary, while open
+  bool spill = false;          // start_output_file found a file that may be spilled
+  bool spill_failed = false;   // the temporary could not be made: the bytes stay in memory
+  bool write_failed = false;   // a spill could not be written: commit reports it
+
+  output_bytes() = default;
+  output_bytes(const output_bytes &) = delete;
+  output_bytes &operator=(const output_bytes &) = delete;
+  ~output_bytes();
+  void push_back(uint8_t byte) {
+    bytes.push_back(byte);
+    if (bytes.size() >= SPILL_SIZE && spill)
+      spill_bytes(nullptr, 0);
+  }
+  void append(const uint8_t *data, size_t size);
+  // Writes what is held, then size bytes at data, to the temporary.
+  void spill_bytes(const uint8_t *data, size_t size);
+};
+// Names the file the bytes will become (before the first byte is put).
+void start_output_file(output_bytes &out, const std::string &path);
 void put_byte(output_bytes &out, int32_t value);   // the low 8 bits
 void put_int32(output_bytes &out, int32_t value);  // most significant byte first
 void put_double(output_bytes &out, double value);  // IEEE 754 binary64, least significant byte first
@@ -259,7 +287,8 @@ void put_string(output_bytes &out, const char *text);  // the characters and a N
 void put_text(output_bytes &out, const char *text);    // no terminator: the next field ends it
 // Writes the bytes to a temporary file beside path and renames it into
 // place, so a failure leaves neither a partial file nor a damaged old one.
-int commit_output_file(const std::string &path, const output_bytes &bytes);
+// path is the name start_output_file was given, if it was called.
+int commit_output_file(const std::string &path, output_bytes &bytes);
 
 // The records both file kinds share (they print the export messages).
 void put_source_files(output_bytes &out);
