@@ -5,7 +5,6 @@
 #include "backend.h"
 #include "directives.h"
 #include "driver.h"
-#include "expressions.h"
 
 namespace {
 
