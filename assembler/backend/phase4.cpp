@@ -198,7 +198,6 @@ unknown_reference *new_unknown_reference(int kind, std::string name) {
   ref->line = p4.line;
   ref->section_open = p4.section != nullptr ? 1 : 0;
   ref->section_id = p4.section != nullptr ? p4.section->id : 0;
-  ref->section = p4.section;
   ref->address = current_address();
   ref->base = p4.base;
   ref->bank = current_bank();

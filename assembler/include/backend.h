@@ -165,9 +165,7 @@ struct reference_name {
 // fields are stored in one byte each: the files carry only their low byte.
 struct unknown_reference {
   reference_name name;  // mangled and namespace-qualified
-  section_record *section = nullptr;
   unknown_reference *next = nullptr;
-  int32_t special = 0;  // control byte, top bits, nibble, swap mark 4 or the "v" value
   int32_t file_id = 0;
   int32_t line = 0;
   int32_t section_id = 0;  // 0 outside sections
@@ -175,6 +173,7 @@ struct unknown_reference {
   int32_t base = 0;
   int32_t bank = 0;
   uint8_t kind = 0;     // REFERENCE_ code
+  uint8_t special = 0;  // control byte, top bits, nibble, swap mark 4 or the "v" value
   uint8_t section_open = 0;
   uint8_t slot = 0;
   uint8_t bit_position = 0;  // .BITS: bits already used in the current byte

@@ -202,7 +202,6 @@ class OutputWriter : public ::testing::Test {
     unknown_reference *reference = new_reference_record();
     reference->name = name;
     reference->kind = kind;
-    reference->section = section;
     reference->section_open = section != nullptr;
     reference->section_id = section != nullptr ? section->id : 0;
     reference->file_id = 1;
