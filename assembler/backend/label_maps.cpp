@@ -1,4 +1,5 @@
 // The label tables that phases 3 and 4 fill.
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -23,8 +24,8 @@ std::vector<unknown_reference *> reference_blocks;
 size_t references_in_last_block = REFERENCE_BLOCK;
 unknown_reference *spare_reference = nullptr;  // handed back, made fresh again on the next request
 
-// The names of the references, one copy after another in blocks that are
-// never moved; a long name gets room of its own.
+// The names of the labels and references, one copy after another in blocks
+// that are never moved; a long name gets room of its own.
 constexpr size_t NAME_BLOCK = 16384;
 std::vector<char *> name_blocks;
 size_t name_block_used = NAME_BLOCK;
@@ -57,6 +58,20 @@ const char *store_name(const char *name) {
 
 }  // namespace
 
+// The entry and its name in one allocation, the name right after the
+// record: small pieces that reuse the room earlier tables gave back.
+label_entry *new_label_entry(const char *name) {
+  const size_t size = strlen(name) + 1;
+  void *room = malloc(sizeof(label_entry) + size);
+  if (room == nullptr)
+    return nullptr;
+  label_entry *entry = new (room) label_entry;
+  char *copy = static_cast<char *>(room) + sizeof(label_entry);
+  memcpy(copy, name, size);
+  entry->name.text = copy;
+  return entry;
+}
+
 unknown_reference *new_reference_record() {
   if (spare_reference != nullptr) {
     unknown_reference *reference = spare_reference;
@@ -76,7 +91,7 @@ unknown_reference *new_reference_record() {
 
 void give_back_reference_record(unknown_reference *reference) { spare_reference = reference; }
 
-bool reference_name::assign(const char *name) {
+bool stored_name::assign(const char *name) {
   const char *copy = store_name(name);
   if (copy == nullptr)
     return false;
@@ -84,12 +99,13 @@ bool reference_name::assign(const char *name) {
   return true;
 }
 
-size_t reference_name::size() const { return strlen(text); }
+size_t stored_name::size() const { return strlen(text); }
 
 void free_backend_tables() {
   while (labels_first != nullptr) {
     label_entry *next = labels_first->next;
-    delete labels_first;
+    labels_first->~label_entry();
+    free(labels_first);
     labels_first = next;
   }
   labels_last = nullptr;

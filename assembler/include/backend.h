@@ -88,14 +88,29 @@ inline constexpr int LABEL_KIND_LABEL = 0;       // "L"
 inline constexpr int LABEL_KIND_SYMBOL = 1;      // "Y" (.SYMBOL)
 inline constexpr int LABEL_KIND_BREAKPOINT = 2;  // "Z" (.BREAKPOINT), empty name
 
+// A name kept by the back end's tables: a read-only copy in blocks that
+// free_backend_tables frees. assign copies a text; false when memory runs
+// out (the name is then unchanged).
+struct stored_name {
+  const char *text = "";
+  bool assign(const char *name);
+  stored_name &operator=(const char *name) {
+    assign(name);
+    return *this;
+  }
+  const char *c_str() const { return text; }
+  size_t size() const;
+  bool empty() const { return text[0] == 0; }
+  char operator[](size_t index) const { return text[index]; }
+};
+
 // One per L, Y or Z command, in definition order. The label maps point at
 // these entries and use the name as their key, so a name never changes once
-// the entry is in a map.
+// the entry is in a map. Entries are made by new_label_entry.
 struct label_entry {
-  std::string name;  // final: child label, namespace and macro context applied
-  int32_t section_open = 0;  // 1 if defined inside a section
-  int32_t alive = 1;         // 0 once the label's section is discarded
-  int32_t kind = LABEL_KIND_LABEL;
+  stored_name name;  // final: child label, namespace and macro context applied
+  section_record *section = nullptr;
+  label_entry *next = nullptr;
   int32_t section_id = 0;    // 0 outside sections
   int32_t address = 0;       // section offset inside a section, else the address inside the bank
   int32_t bank = 0;
@@ -103,9 +118,13 @@ struct label_entry {
   int32_t base = 0;
   int32_t file_id = 0;
   int32_t line = 0;
-  section_record *section = nullptr;
-  label_entry *next = nullptr;
+  uint8_t section_open = 0;  // 1 if defined inside a section
+  uint8_t alive = 1;         // 0 once the label's section is discarded
+  uint8_t kind = LABEL_KIND_LABEL;
 };
+// A fresh entry with a copy of the name, not yet in the list (null when
+// memory runs out); free_backend_tables frees the entries of the list.
+label_entry *new_label_entry(const char *name);
 // The label list, in definition order (owned here; freed by free_backend_tables).
 extern label_entry *labels_first;
 extern label_entry *labels_last;
@@ -146,25 +165,10 @@ inline constexpr int CALCULATION_ASSERT = 11;          // ~
 inline constexpr int CALCULATION_CP1610_ADDRESS = 12;  // {
 inline constexpr int CALCULATION_CP1610_BRANCH = 13;   // )
 
-// A reference's name: a read-only copy kept with the reference records
-// (freed with them by free_backend_tables). assign copies a text; false
-// when memory runs out (the name is then unchanged).
-struct reference_name {
-  const char *text = "";
-  bool assign(const char *name);
-  reference_name &operator=(const char *name) {
-    assign(name);
-    return *this;
-  }
-  const char *c_str() const { return text; }
-  size_t size() const;
-  char operator[](size_t index) const { return text[index]; }
-};
-
 // A reference phase 4 leaves to the linker, in creation order. The small
 // fields are stored in one byte each: the files carry only their low byte.
 struct unknown_reference {
-  reference_name name;  // mangled and namespace-qualified
+  stored_name name;  // mangled and namespace-qualified
   unknown_reference *next = nullptr;
   int32_t file_id = 0;
   int32_t line = 0;

@@ -170,7 +170,7 @@ class Backend : public ::testing::Test {
 
   static label_entry *label(const char *name) {
     for (label_entry *e = labels_first; e != nullptr; e = e->next)
-      if (e->name == name)
+      if (std::strcmp(e->name.c_str(), name) == 0)
         return e;
     return nullptr;
   }
@@ -253,7 +253,7 @@ TEST_F(Backend, SectionsGetStartsSizesAndTheirLabelsOffsets) {
   }
   // Definition order is kept in the label list.
   std::vector<std::string> order;
-  for (label_entry *e = labels_first; e != nullptr; e = e->next) order.push_back(e->name);
+  for (label_entry *e = labels_first; e != nullptr; e = e->next) order.push_back(e->name.c_str());
   EXPECT_EQ(order, (std::vector<std::string>{"before", "in_free", "after_free", "forced_start",
                                              "after_forced", "after_back"}));
   // Phase 4 laid the bytes out the same way.
@@ -348,7 +348,7 @@ TEST_F(Backend, ChildLabelsNamespacesAndMacroContexts) {
                 "i0 M L_here L__ Lplain I0 M L_here s "),
             SUCCEEDED);
   std::vector<std::string> names;
-  for (label_entry *e = labels_first; e != nullptr; e = e->next) names.push_back(e->name);
+  for (label_entry *e = labels_first; e != nullptr; e = e->next) names.push_back(e->name.c_str());
   EXPECT_EQ(names, (std::vector<std::string>{"main", "main@inner", "main@inner@loop", "main@second", "other",
                                              "other@@deep", "lib.spaced", "lib.spaced@kid", "_local", "x",
                                              "_here:main.s_M_0", "__:main.s_M_0", "plain", "_here"}));

@@ -180,8 +180,7 @@ class OutputWriter : public ::testing::Test {
   }
 
   static label_entry *add_label(const char *name, int kind, section_record *section, int32_t address) {
-    label_entry *label = new label_entry;
-    label->name = name;
+    label_entry *label = new_label_entry(name);
     label->kind = kind;
     label->section = section;
     label->section_open = section != nullptr;
