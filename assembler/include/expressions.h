@@ -119,25 +119,26 @@ inline void copy_stack_item(stack_item *to, const stack_item &from) { *to = from
 // table that may hold items (free_stacks leaves them, as items outlive it).
 void free_item_strings();
 
+// The fields that the files carry in one byte are stored in one byte.
 struct stack {
   stack_item *stack_items;
   int32_t id;
   int32_t new_id;
-  int32_t position;
   int32_t file_id;
   int32_t item_count;
   int32_t line_number;
-  int32_t type;
   int32_t bank;
   int32_t slot;
-  int32_t relative_flag;
   int32_t base;
-  int32_t inside_section;
   int32_t section_id;
   int32_t address;
   int32_t special_kind;
-  int32_t bit_offset;
-  int32_t bit_count;
+  uint8_t type;
+  uint8_t position;
+  uint8_t relative_flag;
+  uint8_t inside_section;
+  uint8_t bit_offset;
+  uint8_t bit_count;
   uint8_t in_function_body;
   uint8_t is_assert;
   uint8_t single_use;
