@@ -50,6 +50,42 @@ parser_state state;
 std::deque<data_stream_item> items;
 hash_map *label_map = nullptr;
 
+// The names of the recorded labels, one after another in blocks that never
+// move; a long name gets room of its own. (Memory that cannot be had ends
+// the run through the out-of-memory handler, as a string's copy did.)
+constexpr size_t NAME_BLOCK = 16384;
+std::vector<char *> name_blocks;
+size_t name_block_used = NAME_BLOCK;
+std::vector<char *> long_names;
+
+const char *keep_name(const std::string &name) {
+  const size_t size = name.size() + 1;
+  char *copy = nullptr;
+  if (size > NAME_BLOCK / 4) {
+    copy = new char[size];
+    long_names.push_back(copy);
+  } else {
+    if (name_block_used + size > NAME_BLOCK) {
+      name_blocks.push_back(new char[NAME_BLOCK]);
+      name_block_used = 0;
+    }
+    copy = name_blocks.back() + name_block_used;
+    name_block_used += size;
+  }
+  std::memcpy(copy, name.c_str(), size);
+  return copy;
+}
+
+void free_names() {
+  for (char *block : name_blocks) delete[] block;
+  name_blocks.clear();
+  name_blocks.shrink_to_fit();
+  name_block_used = NAME_BLOCK;
+  for (char *copy : long_names) delete[] copy;
+  long_names.clear();
+  long_names.shrink_to_fit();
+}
+
 // Names that phase 3 keeps out of the label maps.
 bool is_anonymous(const char *name) {
   if (std::strcmp(name, "__") == 0 || std::strcmp(name, "_b") == 0 || std::strcmp(name, "_f") == 0 ||
@@ -131,12 +167,11 @@ int record_label(const char *read_name) {
   }
 
   const data_stream_position &at = data_stream_parser_position;
-  items.push_back(
-      data_stream_item{std::move(name), at.address, at.section_id, at.section, at.bank, at.slot, at.base});
+  items.push_back(data_stream_item{keep_name(name), at.section, at.address, at.section_id, at.bank, at.slot, at.base});
   data_stream_item &item = items.back();
-  if (map_insert(label_map, item.name.c_str(), &item) != 0) {
+  if (map_insert(label_map, item.name, &item) != 0) {
     console_print(0, "data_stream_parser_parse(): Out of memory error while trying to insert label \"%s\" into a hashmap.\n",
-                  item.name.c_str());
+                  item.name);
     items.pop_back();
     return FAILED;
   }
@@ -468,6 +503,8 @@ void free_data_stream_parser() {
   map_destroy(label_map);
   label_map = nullptr;
   items.clear();
+  items.shrink_to_fit();
+  free_names();
   state = parser_state();
   reset_position();
 }

@@ -261,10 +261,10 @@ struct section_record;
 
 // One label definition met in the stream; lives until the end of the run.
 struct data_stream_item {
-  std::string name;    // full: child label and namespace applied (at most MAX_NAME_LENGTH)
+  const char *name;    // full: child label and namespace applied (at most MAX_NAME_LENGTH); kept by the parser
+  section_record *section;  // its record, or null outside sections
   int32_t address;     // the running address at its definition
   int32_t section_id;  // -1 outside sections
-  section_record *section;  // its record, or null outside sections
   int32_t bank;
   int32_t slot;
   int32_t base;
