@@ -184,7 +184,12 @@ unknown_reference *new_unknown_reference(int kind, std::string name) {
   if (mangle_label(&name, current_label_context->parents, &was_child, p4.file_id, p4.line) == FAILED)
     return nullptr;
   unknown_reference *ref = new_reference_record();
-  if (ref != nullptr && !ref->name.assign(name.c_str())) {
+  // A reference to a global label of this file shares the label's name
+  // (both live until free_backend_tables); any other name is copied.
+  void *label = nullptr;
+  if (ref != nullptr && global_labels_map != nullptr && map_find(global_labels_map, name.c_str(), &label) == 0)
+    ref->name.text = static_cast<const label_entry *>(label)->name.c_str();
+  else if (ref != nullptr && !ref->name.assign(name.c_str())) {
     give_back_reference_record(ref);
     ref = nullptr;
   }
