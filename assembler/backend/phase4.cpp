@@ -457,7 +457,9 @@ int prepare_stack_names(stack *s) {
         add_namespace_to_reference(&name) == FAILED)
       return FAILED;
     size_t length = name.size() < static_cast<size_t>(MAX_NAME_LENGTH) ? name.size() : MAX_NAME_LENGTH;
-    set_item_string(item, name.data(), length);
+    // A name that stays as it was keeps its text.
+    if (std::strncmp(item->string, name.data(), length) != 0 || item->string[length] != 0)
+      set_item_string(item, name.data(), length);
   }
   return SUCCEEDED;
 }

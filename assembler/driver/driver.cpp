@@ -44,6 +44,7 @@ int assemble() {
     return FAILED;
   release_source_text();
   release_unneeded_phase1_labels();
+  release_item_string_table();
   if (internal_phase_1() == FAILED)
     return FAILED;
   if (list_info_wanted && listfile_collect() == FAILED)

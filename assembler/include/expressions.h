@@ -118,6 +118,9 @@ inline void copy_stack_item(stack_item *to, const stack_item &from) { *to = from
 // Frees the interned texts: the last step of the exit clean-up, after every
 // table that may hold items (free_stacks leaves them, as items outlive it).
 void free_item_strings();
+// After phase 1, which reads nearly every expression: the search table of
+// the texts goes, the texts stay; a text stored later is a copy of its own.
+void release_item_string_table();
 
 // The fields that the files carry in one byte are stored in one byte.
 struct stack {
