@@ -177,7 +177,10 @@ const char *intern_item_string(const char *text, size_t length) {
     copy[length] = 0;
     return copy;
   }
-  if ((pool_entries + 1) * 2 > pool_table_size && !pool_grow_table()) {
+  // The table is kept at most three quarters full: a probe reads one slot,
+  // so a few more probes cost less than the room a half-empty table holds
+  // while phase 1 runs.
+  if ((pool_entries + 1) * 4 > pool_table_size * 3 && !pool_grow_table()) {
     report_error(error_type::ERROR, "Out of memory error while storing a calculation stack item.\n");
     return "";
   }
