@@ -113,8 +113,9 @@ int write_in_place(const std::string &path, const std::string &shown, const std:
   return SUCCEEDED;
 }
 
-// The temporary beside the target (a short name, so that it fits wherever
-// the output's own name fits); false when it cannot be made.
+// The temporary sits in the target's own directory, so that the final
+// rename never crosses file systems; its name is short, so that it fits
+// wherever the output's own name fits. False when it cannot be made.
 bool make_temporary(const std::string &target, std::string *temporary, int *fd) {
   *temporary = directory_of(target) + "/.zeb-XXXXXX";
   *fd = mkstemp(temporary->data());
@@ -177,7 +178,6 @@ void output_bytes::append(const uint8_t *data, size_t size) {
 void output_bytes::spill_bytes(const uint8_t *data, size_t size) {
   if (fd < 0 && !make_temporary(target, &temporary, &fd)) {
     spill = false;
-    spill_failed = true;
     if (size > 0)
       bytes.insert(bytes.end(), data, data + size);
     return;

@@ -264,8 +264,7 @@ struct output_bytes {
   std::string target;          // the file the name finally stands for (links followed)
   std::string temporary;       // the temporary's name once it exists
   int fd = -1;                 // the temporary, while open
-  bool spill = false;          // start_output_file found a file that may be spilled
-  bool spill_failed = false;   // the temporary could not be made: the bytes stay in memory
+  bool spill = false;          // the bytes may go on to the temporary (off when it cannot be made)
   bool write_failed = false;   // a spill could not be written: commit reports it
 
   output_bytes() = default;
