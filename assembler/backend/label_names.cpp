@@ -80,7 +80,7 @@ int mangle_label(std::string *name, label_entry *const parents[10], int *was_chi
     if (parents[k] == nullptr)
       continue;
     std::string result =
-        name->substr(0, skip) + parents[k]->name + name->substr(skip + static_cast<size_t>(k));
+        name->substr(0, skip) + parents[k]->name.c_str() + name->substr(skip + static_cast<size_t>(k));
     if (result.size() >= static_cast<size_t>(MAX_NAME_LENGTH)) {
       console_print(0,
                     "%s:%d: MANGLE_LABEL: Child label expands to \"%s\" which is %d characters too large.\n",

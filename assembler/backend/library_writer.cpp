@@ -71,7 +71,7 @@ int put_sections(output_bytes &out) {
     put_int32(out, section->bit_window_mask);
     put_int32(out, section->window_start);
     put_int32(out, section->window_end);
-    out.insert(out.end(), section->image.begin(), section->image.end());
+    out.append(section->image.data(), section->image.size());
     if (put_section_list_data(out, section) == FAILED)
       return FAILED;
   }
@@ -84,6 +84,7 @@ int write_library_file() {
   if (check_one_byte_counts(false) == FAILED)
     return FAILED;
   output_bytes out;
+  start_output_file(out, options.output_file_name);
   put_text(out, "ZEBK");
   put_byte(out, 0x11);  // bit 4 always; bit 0: multi-byte values are big-endian
   put_source_files(out);

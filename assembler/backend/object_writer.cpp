@@ -5,7 +5,6 @@
 #include "backend.h"
 #include "directives.h"
 #include "driver.h"
-#include "expressions.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ struct record_fields {
   void text(output_bytes &out, const char *name, bool terminated) {
     size_t length = strlen(name);
     if (length + 1 > ROOM - 32) {
-      out.insert(out.end(), name, name + length);
+      out.append(reinterpret_cast<const uint8_t *>(name), length);
       if (terminated)
         out.push_back(0);
       return;
@@ -66,7 +65,7 @@ struct record_fields {
     bytes[size + 3] = static_cast<uint8_t>(bits);
     size += 4;
   }
-  void append_to(output_bytes &out) const { out.insert(out.end(), bytes, bytes + size); }
+  void append_to(output_bytes &out) const { out.append(bytes, size); }
 };
 
 void put_labels(output_bytes &out) {
@@ -142,36 +141,12 @@ void put_outside_blocks(output_bytes &out) {
     put_byte(out, 0);
     put_int32(out, start);
     put_int32(out, address - start);
-    out.insert(out.end(), rom_image.begin() + start, rom_image.begin() + address);
+    out.append(rom_image.data() + start, static_cast<size_t>(address - start));
   }
 }
 
 bool placed_by_linker(int32_t kind) {
   return kind == SECTION_FREE || kind == SECTION_RAM_FREE || kind == SECTION_SEMISUPERFREE;
-}
-
-// Room for the whole file, made once: the buffer then never doubles (its
-// last doubling held the file one and a half times over). The estimate errs
-// on the large side; room that is never written costs no memory.
-size_t output_size_estimate() {
-  size_t room = 4096;
-  for (const label_entry *label = labels_first; label != nullptr; label = label->next)
-    room += label->name.size() + 32;
-  for (const unknown_reference *list : {unknown_references_first, bankheader_references_first})
-    for (const unknown_reference *reference = list; reference != nullptr; reference = reference->next)
-      room += reference->name.size() + 40;
-  for (int32_t i = 0; i < s_stack_calculations_count; i++) {
-    const stack *s = s_stack_calculations[i];
-    if (s == nullptr)
-      continue;
-    room += 64;
-    for (int32_t k = 0; k < s->item_count; k++) room += std::strlen(s->stack_items[k].string) + 16;
-  }
-  for (const section_record *section = sections_first; section != nullptr; section = section->next)
-    room += section->image.size() + section->name.size() + section->span_list.size() +
-            section->banks_list.size() + 128;
-  room += std::min(rom_image.size(), rom_usage.size()) * 2;
-  return room;
 }
 
 int put_sections(output_bytes &out) {
@@ -199,7 +174,7 @@ int put_sections(output_bytes &out) {
     put_int32(out, section->bit_window_mask);
     put_int32(out, section->window_start);
     put_int32(out, section->window_end);
-    out.insert(out.end(), section->image.begin(), section->image.end());
+    out.append(section->image.data(), section->image.size());
     if (put_section_list_data(out, section) == FAILED)
       return FAILED;
   }
@@ -212,7 +187,7 @@ int write_object_file() {
   if (check_one_byte_counts(true) == FAILED)
     return FAILED;
   output_bytes out;
-  out.reserve(output_size_estimate());
+  start_output_file(out, options.output_file_name);
   put_header(out);
   put_source_files(out);
   put_exports(out);

@@ -48,11 +48,11 @@ hash_map *ensure_map(hash_map **map) {
   return *map;
 }
 
-int report_duplicate(const phase3_state &st, const label_entry *first, const std::string &name) {
+int report_duplicate(const phase3_state &st, const label_entry *first, const char *name) {
   console_print(0, "%s:%d: INTERNAL_PHASE_1: Label \"%s\" was defined for the first time.\n",
-                get_file_name(first->file_id), first->line, name.c_str());
+                get_file_name(first->file_id), first->line, name);
   console_print(0, "%s:%d: INTERNAL_PHASE_1: Label \"%s\" was defined for the second time.\n", file_name(st),
-                st.at.line, name.c_str());
+                st.at.line, name);
   return FAILED;
 }
 
@@ -99,7 +99,7 @@ int register_label(const phase3_state &st, label_entry *entry, bool anonymous) {
   if (st.at.section != nullptr) {
     hash_map *own = ensure_map(&st.at.section->label_map);
     if (own != nullptr && map_find_hashed(own, name, hash, &found) == 0)
-      return report_duplicate(st, static_cast<label_entry *>(found), entry->name);
+      return report_duplicate(st, static_cast<label_entry *>(found), name);
     if (insert_into(st, own, entry, hash) == FAILED)
       return FAILED;
     // Local labels belong to their section alone.
@@ -109,12 +109,32 @@ int register_label(const phase3_state &st, label_entry *entry, bool anonymous) {
       target = ensure_map(&st.at.section->name_space->label_map);
   }
   if (target != nullptr && map_find_hashed(target, name, hash, &found) == 0)
-    return report_duplicate(st, static_cast<label_entry *>(found), entry->name);
+    return report_duplicate(st, static_cast<label_entry *>(found), name);
   return insert_into(st, target, entry, hash);
 }
 
 int define_label(phase3_state *st, const stream_record &r, int kind) {
-  label_entry *entry = new (std::nothrow) label_entry;
+  // The name is made in a buffer that keeps its room; the entry is made
+  // with it once it is final.
+  static std::string name;
+  name = kind == LABEL_KIND_BREAKPOINT ? "" : r.name;
+  bool anonymous = kind != LABEL_KIND_BREAKPOINT && is_anonymous_label(r.name) != 0;
+  int level = 10;  // the parent level the label takes, 10 for none
+  if (kind == LABEL_KIND_LABEL) {
+    if (!anonymous) {
+      level = child_label_level(r.name);
+      int was_child = 0;
+      if (mangle_label(&name, current_label_context->parents, &was_child, st->at.file_id, st->at.line) == FAILED)
+        return FAILED;
+      if (!was_child && !st->name_space.empty() &&
+          (st->at.section == nullptr || st->at.section->name_space == nullptr) &&
+          add_namespace(&name, st->name_space, st->at.file_id, st->at.line) == FAILED)
+        return FAILED;
+    }
+    if (add_label_context(&name, st->at.file_id, st->at.line) == FAILED)
+      return FAILED;
+  }
+  label_entry *entry = new_label_entry(name.c_str());
   if (entry == nullptr) {
     console_print(0, "%s:%d: INTERNAL_PHASE_1: Out of memory while trying to allocate room for label \"%s\".\n",
                   file_name(*st), st->at.line, r.name);
@@ -122,26 +142,10 @@ int define_label(phase3_state *st, const stream_record &r, int kind) {
   }
   append_label(entry);
   entry->kind = kind;
-  entry->name = kind == LABEL_KIND_BREAKPOINT ? "" : r.name;
-  bool anonymous = kind != LABEL_KIND_BREAKPOINT && is_anonymous_label(r.name) != 0;
-  if (kind == LABEL_KIND_LABEL) {
+  if (level < 10) {
     label_context *context = current_label_context;
-    if (!anonymous) {
-      int level = child_label_level(r.name);
-      int was_child = 0;
-      if (mangle_label(&entry->name, context->parents, &was_child, st->at.file_id, st->at.line) == FAILED)
-        return FAILED;
-      if (level < 10) {
-        context->parents[level] = entry;
-        for (int deeper = level + 1; deeper < 10; deeper++) context->parents[deeper] = nullptr;
-      }
-      if (!was_child && !st->name_space.empty() &&
-          (st->at.section == nullptr || st->at.section->name_space == nullptr) &&
-          add_namespace(&entry->name, st->name_space, st->at.file_id, st->at.line) == FAILED)
-        return FAILED;
-    }
-    if (add_label_context(&entry->name, st->at.file_id, st->at.line) == FAILED)
-      return FAILED;
+    context->parents[level] = entry;
+    for (int deeper = level + 1; deeper < 10; deeper++) context->parents[deeper] = nullptr;
   }
   entry->section_open = st->at.section != nullptr ? 1 : 0;
   entry->alive = 1;

@@ -184,18 +184,25 @@ unknown_reference *new_unknown_reference(int kind, std::string name) {
   if (mangle_label(&name, current_label_context->parents, &was_child, p4.file_id, p4.line) == FAILED)
     return nullptr;
   unknown_reference *ref = new_reference_record();
+  // A reference to a global label of this file shares the label's name
+  // (both live until free_backend_tables); any other name is copied.
+  void *label = nullptr;
+  if (ref != nullptr && global_labels_map != nullptr && map_find(global_labels_map, name.c_str(), &label) == 0)
+    ref->name.text = static_cast<const label_entry *>(label)->name.c_str();
+  else if (ref != nullptr && !ref->name.assign(name.c_str())) {
+    give_back_reference_record(ref);
+    ref = nullptr;
+  }
   if (ref == nullptr) {
     console_print(0, "%s:%d: _NEW_UNKNOWN_REFERENCE: Out of memory.\n", file_name(), p4.line);
     return nullptr;
   }
-  ref->name = std::move(name);
   ref->kind = kind;
   ref->special = p4.special_value;
   ref->file_id = p4.file_id;
   ref->line = p4.line;
   ref->section_open = p4.section != nullptr ? 1 : 0;
   ref->section_id = p4.section != nullptr ? p4.section->id : 0;
-  ref->section = p4.section;
   ref->address = current_address();
   ref->base = p4.base;
   ref->bank = current_bank();
@@ -474,7 +481,9 @@ int prepare_stack_names(stack *s) {
         add_namespace_to_reference(&name) == FAILED)
       return FAILED;
     size_t length = name.size() < static_cast<size_t>(MAX_NAME_LENGTH) ? name.size() : MAX_NAME_LENGTH;
-    set_item_string(item, name.data(), length);
+    // A name that stays as it was keeps its text.
+    if (std::strncmp(item->string, name.data(), length) != 0 || item->string[length] != 0)
+      set_item_string(item, name.data(), length);
   }
   return SUCCEEDED;
 }

@@ -144,6 +144,10 @@ void exit_cleanup() {
   for (const std::string &name : tmp_file_names)
     remove(name.c_str());
   tmp_file_names.clear();
+  // An output file's temporary that is still named was never committed
+  // (the run ended while the file was being built).
+  if (signal_output_temporary != nullptr)
+    unlink(signal_output_temporary);
   forget_signal_names();
 
   free_macro_runtime();

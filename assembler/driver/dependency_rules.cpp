@@ -55,5 +55,7 @@ int write_dependency_rules(const char *target_name) {
     console_print(0, "MAIN: Input and output files share the same name!\n");
     return FAILED;
   }
-  return commit_output_file(options.dependency_file_name, output_bytes(text.begin(), text.end()));
+  output_bytes rules;
+  rules.append(reinterpret_cast<const uint8_t *>(text.data()), text.size());
+  return commit_output_file(options.dependency_file_name, rules);
 }

@@ -43,6 +43,8 @@ int assemble() {
   if (phase_2() == FAILED)
     return FAILED;
   release_source_text();
+  release_unneeded_phase1_labels();
+  release_item_string_table();
   if (internal_phase_1() == FAILED)
     return FAILED;
   if (options.list_info_wanted && listfile_collect() == FAILED)

@@ -1,6 +1,7 @@
-// The string-keyed hash map. Buckets hold their first entry inline; further
-// entries of a bucket hang off it as overflow nodes. The load is kept at most
-// one half by doubling, so a lookup is one hash and a short chain walk.
+// The string-keyed hash map. A bucket holds the index of its first entry;
+// the entries of one bucket are chained by index inside one entry array, in
+// the order they were inserted. The load is kept at most one half by
+// doubling, so a lookup is one hash and a short chain walk.
 #include <cstdlib>
 #include <cstring>
 
@@ -10,9 +11,7 @@ namespace {
 
 constexpr int32_t INITIAL_CAPACITY = 256;
 
-// The key's hash before it is reduced to a bucket; cells keep it, so a
-// chain walk reads a key only when the hashes agree, and growing the map
-// needs no key at all.
+// The key's hash before it is reduced to a bucket (entries keep it).
 uint32_t hash_of(const char *key) {
   uint32_t h = crc32_text(key);
   // Robert Jenkins' 32-bit integer mix, then Knuth's multiplicative step.
@@ -31,63 +30,71 @@ uint32_t hash_of(const char *key) {
 // division.
 inline uint32_t bucket_of(uint32_t hash, int32_t capacity) { return hash & (static_cast<uint32_t>(capacity) - 1U); }
 
-inline bool same_key(const map_cell *cell, uint32_t hash, const char *key) {
-  return cell->hash == hash && strcmp(cell->key, key) == 0;
+inline bool same_key(const map_entry *entry, uint32_t hash, const char *key) {
+  return entry->hash == hash && strcmp(entry->key, key) == 0;
 }
 
-// Stores the pair without growing; -1 when an overflow node cannot be made.
-int insert_into(map_cell *buckets, int32_t capacity, int32_t *count, const char *key, uint32_t hash, void *value) {
-  map_cell *cell = &buckets[bucket_of(hash, capacity)];
-  if (cell->in_use) {
-    for (;;) {
-      if (same_key(cell, hash, key))
-        break;
-      if (cell->next == nullptr) {
-        map_cell *node = static_cast<map_cell *>(calloc(1, sizeof(map_cell)));
-        if (node == nullptr)
-          return MAP_OUT_OF_MEMORY;
-        cell->next = node;
-        cell = node;
-        break;
-      }
-      cell = cell->next;
-    }
+// Room for as many entries as a map of this capacity may hold. Pages of the
+// room that are never written cost nothing.
+inline size_t entry_room(int32_t capacity) { return static_cast<size_t>(capacity) / 2; }
+
+// The buckets and the entries' room, made on the first insert.
+int make_tables(hash_map *map) {
+  map->buckets = static_cast<uint32_t *>(calloc(static_cast<size_t>(map->capacity), sizeof(uint32_t)));
+  map->entries = static_cast<map_entry *>(malloc(entry_room(map->capacity) * sizeof(map_entry)));
+  if (map->buckets == nullptr || map->entries == nullptr) {
+    free(map->buckets);
+    free(map->entries);
+    map->buckets = nullptr;
+    map->entries = nullptr;
+    return MAP_OUT_OF_MEMORY;
   }
-  cell->key = key;
-  cell->hash = hash;
-  cell->value = value;
-  cell->in_use = 1;
-  (*count)++;
   return 0;
 }
 
-void free_overflow_nodes(map_cell *buckets, int32_t capacity) {
-  for (int32_t i = 0; i < capacity; i++) {
-    map_cell *node = buckets[i].next;
-    while (node != nullptr) {
-      map_cell *next = node->next;
-      free(node);
-      node = next;
-    }
+// An entry's index + 1: an erased one first, else the next unused one;
+// 0 when there is no room (the load rule never lets that happen).
+uint32_t take_entry(hash_map *map) {
+  if (map->free_entry != 0) {
+    uint32_t taken = map->free_entry;
+    map->free_entry = map->entries[taken - 1].next;
+    return taken;
   }
+  if (map->entries_used >= entry_room(map->capacity))
+    return 0;
+  return ++map->entries_used;
 }
 
+// Doubles the buckets. Old bucket i splits into new buckets i and
+// i + capacity, each keeping the chain order, which is what re-inserting
+// every entry in bucket and chain order gives.
 int grow(hash_map *map) {
-  int32_t new_capacity = map->capacity * 2;
-  map_cell *new_buckets = static_cast<map_cell *>(calloc(static_cast<size_t>(new_capacity), sizeof(map_cell)));
+  const int32_t old_capacity = map->capacity;
+  const int32_t new_capacity = old_capacity * 2;
+  uint32_t *new_buckets = static_cast<uint32_t *>(calloc(static_cast<size_t>(new_capacity), sizeof(uint32_t)));
   if (new_buckets == nullptr)
     return MAP_OUT_OF_MEMORY;
+  map_entry *entries =
+      static_cast<map_entry *>(realloc(map->entries, entry_room(new_capacity) * sizeof(map_entry)));
+  if (entries == nullptr) {
+    free(new_buckets);
+    return MAP_OUT_OF_MEMORY;
+  }
+  map->entries = entries;
   int32_t new_count = 0;
-  for (int32_t i = 0; i < map->capacity; i++) {
-    for (map_cell *cell = &map->buckets[i]; cell != nullptr && cell->in_use; cell = cell->next) {
-      if (insert_into(new_buckets, new_capacity, &new_count, cell->key, cell->hash, cell->value) != 0) {
-        free_overflow_nodes(new_buckets, new_capacity);
-        free(new_buckets);
-        return MAP_OUT_OF_MEMORY;
-      }
+  for (int32_t i = 0; i < old_capacity; i++) {
+    uint32_t *tails[2] = {&new_buckets[i], &new_buckets[i + old_capacity]};
+    for (uint32_t at = map->buckets[i]; at != 0;) {
+      map_entry *entry = &entries[at - 1];
+      const uint32_t following = entry->next;
+      uint32_t **tail = &tails[(entry->hash & static_cast<uint32_t>(old_capacity)) != 0 ? 1 : 0];
+      entry->next = 0;
+      **tail = at;
+      *tail = &entry->next;
+      new_count++;
+      at = following;
     }
   }
-  free_overflow_nodes(map->buckets, map->capacity);
   free(map->buckets);
   map->buckets = new_buckets;
   map->capacity = new_capacity;
@@ -97,7 +104,7 @@ int grow(hash_map *map) {
 
 }  // namespace
 
-// The buckets are made on the first insert: every section has a map, and
+// The tables are made on the first insert: every section has a map, and
 // most stay empty or small until phase 3. The capacity is the same either
 // way, so the bucket order does not change.
 hash_map *map_create() {
@@ -110,15 +117,31 @@ hash_map *map_create() {
 
 uint32_t map_hash(const char *key) { return hash_of(key); }
 
+// An equal key's entry is reused (its key and value replaced); the count
+// goes up by one either way.
 int map_insert_hashed(hash_map *map, const char *key, uint32_t hash, void *value) {
-  if (map->buckets == nullptr) {
-    map->buckets = static_cast<map_cell *>(calloc(static_cast<size_t>(map->capacity), sizeof(map_cell)));
-    if (map->buckets == nullptr)
-      return MAP_OUT_OF_MEMORY;
-  }
+  if (map->buckets == nullptr && make_tables(map) != 0)
+    return MAP_OUT_OF_MEMORY;
   if (map->count >= map->capacity / 2 && grow(map) != 0)
     return MAP_OUT_OF_MEMORY;
-  return insert_into(map->buckets, map->capacity, &map->count, key, hash, value);
+  uint32_t *link = &map->buckets[bucket_of(hash, map->capacity)];
+  while (*link != 0) {
+    map_entry *entry = &map->entries[*link - 1];
+    if (same_key(entry, hash, key)) {
+      entry->key = key;
+      entry->value = value;
+      map->count++;
+      return 0;
+    }
+    link = &entry->next;
+  }
+  const uint32_t taken = take_entry(map);
+  if (taken == 0)
+    return MAP_OUT_OF_MEMORY;
+  map->entries[taken - 1] = map_entry{key, value, hash, 0};
+  *link = taken;
+  map->count++;
+  return 0;
 }
 
 int map_insert(hash_map *map, const char *key, void *value) { return map_insert_hashed(map, key, hash_of(key), value); }
@@ -127,14 +150,14 @@ int map_find_hashed(hash_map *map, const char *key, uint32_t hash, void **value)
   *value = nullptr;
   if (map->buckets == nullptr)
     return MAP_NOT_FOUND;
-  map_cell *cell = &map->buckets[bucket_of(hash, map->capacity)];
-  if (!cell->in_use)
-    return MAP_NOT_FOUND;
-  for (; cell != nullptr; cell = cell->next) {
-    if (same_key(cell, hash, key)) {
-      *value = cell->value;
+  const map_entry *entries = map->entries;
+  for (uint32_t at = map->buckets[bucket_of(hash, map->capacity)]; at != 0;) {
+    const map_entry *entry = &entries[at - 1];
+    if (same_key(entry, hash, key)) {
+      *value = entry->value;
       return 0;
     }
+    at = entry->next;
   }
   return MAP_NOT_FOUND;
 }
@@ -147,29 +170,24 @@ int map_find(hash_map *map, const char *key, void **value) {
   return map_find_hashed(map, key, hash_of(key), value);
 }
 
+// The entry leaves its chain (the ones after it keep their order) and goes
+// to the free list.
 int map_erase(hash_map *map, const char *key) {
   if (map->buckets == nullptr)
     return MAP_NOT_FOUND;
   const uint32_t hash = hash_of(key);
-  map_cell *head = &map->buckets[bucket_of(hash, map->capacity)];
-  if (!head->in_use)
-    return MAP_NOT_FOUND;
-  map_cell *previous = nullptr;
-  for (map_cell *cell = head; cell != nullptr; previous = cell, cell = cell->next) {
-    if (!same_key(cell, hash, key))
+  for (uint32_t *link = &map->buckets[bucket_of(hash, map->capacity)]; *link != 0;) {
+    const uint32_t at = *link;
+    map_entry *entry = &map->entries[at - 1];
+    if (!same_key(entry, hash, key)) {
+      link = &entry->next;
       continue;
-    if (cell != head) {
-      previous->next = cell->next;
-      free(cell);
-    } else if (head->next != nullptr) {
-      map_cell *follower = head->next;
-      *head = *follower;
-      free(follower);
-    } else {
-      head->in_use = 0;
-      head->key = nullptr;
-      head->value = nullptr;
     }
+    *link = entry->next;
+    entry->key = nullptr;
+    entry->value = nullptr;
+    entry->next = map->free_entry;
+    map->free_entry = at;
     map->count--;
     return 0;
   }
@@ -178,28 +196,26 @@ int map_erase(hash_map *map, const char *key) {
 
 void *map_first_value(hash_map *map) {
   for (int32_t i = 0; map->buckets != nullptr && i < map->capacity; i++) {
-    if (map->buckets[i].in_use) {
+    if (map->buckets[i] != 0) {
       map->iter_bucket = i;
       map->iter_depth = 1;
-      return map->buckets[i].value;
+      return map->entries[map->buckets[i] - 1].value;
     }
   }
   map->iter_bucket = map->capacity;
   return nullptr;
 }
 
-// Follows iter_depth links from the remembered bucket's head; depth 0 on a
-// new bucket returns its head cell.
+// Follows iter_depth links from the remembered bucket's first entry; depth 0
+// on a new bucket returns its first entry.
 void *map_next_value(hash_map *map) {
   while (map->buckets != nullptr && map->iter_bucket < map->capacity) {
-    map_cell *cell = &map->buckets[map->iter_bucket];
-    if (cell->in_use) {
-      for (int32_t depth = 0; depth < map->iter_depth && cell != nullptr; depth++)
-        cell = cell->next;
-      if (cell != nullptr) {
-        map->iter_depth++;
-        return cell->value;
-      }
+    uint32_t at = map->buckets[map->iter_bucket];
+    for (int32_t depth = 0; depth < map->iter_depth && at != 0; depth++)
+      at = map->entries[at - 1].next;
+    if (at != 0) {
+      map->iter_depth++;
+      return map->entries[at - 1].value;
     }
     map->iter_bucket++;
     map->iter_depth = 0;
@@ -209,9 +225,9 @@ void *map_next_value(hash_map *map) {
 
 void map_free_values(hash_map *map) {
   for (int32_t i = 0; map->buckets != nullptr && i < map->capacity; i++) {
-    for (map_cell *cell = &map->buckets[i]; cell != nullptr && cell->in_use; cell = cell->next) {
-      free(cell->value);
-      cell->value = nullptr;
+    for (uint32_t at = map->buckets[i]; at != 0; at = map->entries[at - 1].next) {
+      free(map->entries[at - 1].value);
+      map->entries[at - 1].value = nullptr;
     }
   }
 }
@@ -219,8 +235,7 @@ void map_free_values(hash_map *map) {
 void map_destroy(hash_map *map) {
   if (map == nullptr)
     return;
-  if (map->buckets != nullptr)
-    free_overflow_nodes(map->buckets, map->capacity);
   free(map->buckets);
+  free(map->entries);
   free(map);
 }

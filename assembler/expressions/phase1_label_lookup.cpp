@@ -13,6 +13,7 @@
 #include "driver.h"
 #include "expressions.h"
 #include "hashmap.h"
+#include "phase1.h"
 #include "source.h"
 
 int32_t phase_1_running = 0;  // set by the driver around phase 1
@@ -39,6 +40,42 @@ parser_state state;
 // The recorded labels in definition order; the map's keys point at their names.
 std::deque<data_stream_item> items;
 hash_map *label_map = nullptr;
+
+// The names of the recorded labels, one after another in blocks that never
+// move; a long name gets room of its own. (Memory that cannot be had ends
+// the run through the out-of-memory handler, as a string's copy did.)
+constexpr size_t NAME_BLOCK = 16384;
+std::vector<char *> name_blocks;
+size_t name_block_used = NAME_BLOCK;
+std::vector<char *> long_names;
+
+const char *keep_name(const std::string &name) {
+  const size_t size = name.size() + 1;
+  char *copy = nullptr;
+  if (size > NAME_BLOCK / 4) {
+    copy = new char[size];
+    long_names.push_back(copy);
+  } else {
+    if (name_block_used + size > NAME_BLOCK) {
+      name_blocks.push_back(new char[NAME_BLOCK]);
+      name_block_used = 0;
+    }
+    copy = name_blocks.back() + name_block_used;
+    name_block_used += size;
+  }
+  std::memcpy(copy, name.c_str(), size);
+  return copy;
+}
+
+void free_names() {
+  for (char *block : name_blocks) delete[] block;
+  name_blocks.clear();
+  name_blocks.shrink_to_fit();
+  name_block_used = NAME_BLOCK;
+  for (char *copy : long_names) delete[] copy;
+  long_names.clear();
+  long_names.shrink_to_fit();
+}
 
 // Names that phase 3 keeps out of the label maps.
 bool is_anonymous(const char *name) {
@@ -128,12 +165,12 @@ int record_label(const char *read_name) {
   }
 
   const stream_position &at = state.at;
-  items.push_back(data_stream_item{std::move(name), at.address, at.section != nullptr ? at.section->id : -1, at.section,
+  items.push_back(data_stream_item{keep_name(name), at.section, at.address, at.section != nullptr ? at.section->id : -1,
                                    at.bank, at.slot, at.base});
   data_stream_item &item = items.back();
-  if (map_insert(label_map, item.name.c_str(), &item) != 0) {
+  if (map_insert(label_map, item.name, &item) != 0) {
     console_print(0, "data_stream_parser_parse(): Out of memory error while trying to insert label \"%s\" into a hashmap.\n",
-                  item.name.c_str());
+                  item.name);
     items.pop_back();
     return FAILED;
   }
@@ -338,10 +375,42 @@ int find_label_property(stack_item *item, int want_bank, int want_base, int want
   return SUCCEEDED;
 }
 
+namespace {
+
+// The later phases look labels up only for a definition of a label and for
+// the marked halves of a label-minus-label pair; only phase 1 makes either.
+bool phase1_labels_wanted() {
+  if (label_map == nullptr)
+    return false;
+  for (void *v = map_first_value(definitions_map); v != nullptr; v = map_next_value(definitions_map))
+    if (static_cast<const definition *>(v)->kind == DEFINITION_KIND_LABEL)
+      return true;
+  if (options.label_deltas_enabled != 1)
+    return false;
+  for (int32_t id = 0; id < s_stack_calculations_count; id++) {
+    const stack *s = s_stack_calculations[id];
+    if (s == nullptr)
+      continue;
+    for (int32_t i = 0; i < s->item_count; i++)
+      if (s->stack_items[i].delta_mark == 1)
+        return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void release_unneeded_phase1_labels() {
+  if (!phase_1_running && !phase1_labels_wanted())
+    free_data_stream_parser();
+}
+
 void free_data_stream_parser() {
   map_destroy(label_map);
   label_map = nullptr;
   items.clear();
+  items.shrink_to_fit();
+  free_names();
   state = parser_state();
   reset_position();
 }

@@ -98,6 +98,7 @@ pool_chunk *pool_chunks = nullptr;
 pool_slot *pool_table = nullptr;
 size_t pool_table_size = 0;  // a power of two, or 0 before the first text
 size_t pool_entries = 0;
+bool pool_table_released = false;  // after phase 1: texts are copied without the search
 
 uint32_t pool_hash(const char *text, size_t length) {
   uint32_t h = 2166136261u;
@@ -152,12 +153,34 @@ void free_item_strings() {
   pool_table = nullptr;
   pool_table_size = 0;
   pool_entries = 0;
+  pool_table_released = false;
+}
+
+void release_item_string_table() {
+  std::free(pool_table);
+  pool_table = nullptr;
+  pool_table_size = 0;
+  pool_entries = 0;
+  pool_table_released = true;
 }
 
 const char *intern_item_string(const char *text, size_t length) {
   if (length == 0)
     return "";
-  if ((pool_entries + 1) * 2 > pool_table_size && !pool_grow_table()) {
+  if (pool_table_released) {
+    char *copy = pool_allocate(length + 1);
+    if (copy == nullptr) {
+      report_error(error_type::ERROR, "Out of memory error while storing a calculation stack item.\n");
+      return "";
+    }
+    std::memcpy(copy, text, length);
+    copy[length] = 0;
+    return copy;
+  }
+  // The table is kept at most three quarters full: a probe reads one slot,
+  // so a few more probes cost less than the room a half-empty table holds
+  // while phase 1 runs.
+  if ((pool_entries + 1) * 4 > pool_table_size * 3 && !pool_grow_table()) {
     report_error(error_type::ERROR, "Out of memory error while storing a calculation stack item.\n");
     return "";
   }

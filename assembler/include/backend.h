@@ -278,14 +278,29 @@ inline constexpr int LABEL_KIND_LABEL = 0;       // "L"
 inline constexpr int LABEL_KIND_SYMBOL = 1;      // "Y" (.SYMBOL)
 inline constexpr int LABEL_KIND_BREAKPOINT = 2;  // "Z" (.BREAKPOINT), empty name
 
+// A name kept by the back end's tables: a read-only copy in blocks that
+// free_backend_tables frees. assign copies a text; false when memory runs
+// out (the name is then unchanged).
+struct stored_name {
+  const char *text = "";
+  bool assign(const char *name);
+  stored_name &operator=(const char *name) {
+    assign(name);
+    return *this;
+  }
+  const char *c_str() const { return text; }
+  size_t size() const;
+  bool empty() const { return text[0] == 0; }
+  char operator[](size_t index) const { return text[index]; }
+};
+
 // One per L, Y or Z command, in definition order. The label maps point at
 // these entries and use the name as their key, so a name never changes once
-// the entry is in a map.
+// the entry is in a map. Entries are made by new_label_entry.
 struct label_entry {
-  std::string name;  // final: child label, namespace and macro context applied
-  int32_t section_open = 0;  // 1 if defined inside a section
-  int32_t alive = 1;         // 0 once the label's section is discarded
-  int32_t kind = LABEL_KIND_LABEL;
+  stored_name name;  // final: child label, namespace and macro context applied
+  section_record *section = nullptr;
+  label_entry *next = nullptr;
   int32_t section_id = 0;    // 0 outside sections
   int32_t address = 0;       // section offset inside a section, else the address inside the bank
   int32_t bank = 0;
@@ -293,9 +308,13 @@ struct label_entry {
   int32_t base = 0;
   int32_t file_id = 0;
   int32_t line = 0;
-  section_record *section = nullptr;
-  label_entry *next = nullptr;
+  uint8_t section_open = 0;  // 1 if defined inside a section
+  uint8_t alive = 1;         // 0 once the label's section is discarded
+  uint8_t kind = LABEL_KIND_LABEL;
 };
+// A fresh entry with a copy of the name, not yet in the list (null when
+// memory runs out); free_backend_tables frees the entries of the list.
+label_entry *new_label_entry(const char *name);
 // The label list, in definition order (owned here; freed by free_backend_tables).
 extern label_entry *labels_first;
 extern label_entry *labels_last;
@@ -336,23 +355,23 @@ inline constexpr int CALCULATION_ASSERT = 11;          // ~
 inline constexpr int CALCULATION_CP1610_ADDRESS = 12;  // {
 inline constexpr int CALCULATION_CP1610_BRANCH = 13;   // )
 
-// A reference phase 4 leaves to the linker, in creation order.
+// A reference phase 4 leaves to the linker, in creation order. The small
+// fields are stored in one byte each: the files carry only their low byte.
 struct unknown_reference {
-  std::string name;  // mangled and namespace-qualified
-  int32_t kind = 0;     // REFERENCE_ code
-  int32_t special = 0;  // control byte, top bits, nibble, swap mark 4 or the "v" value
+  stored_name name;  // mangled and namespace-qualified
+  unknown_reference *next = nullptr;
   int32_t file_id = 0;
   int32_t line = 0;
-  int32_t section_open = 0;
   int32_t section_id = 0;  // 0 outside sections
-  section_record *section = nullptr;
   int32_t address = 0;  // section write offset inside a section, else pc
   int32_t base = 0;
   int32_t bank = 0;
-  int32_t slot = 0;
-  int32_t bit_position = 0;  // .BITS: bits already used in the current byte
-  int32_t bit_count = 0;     // .BITS: bits to define; kind 10: width
-  unknown_reference *next = nullptr;
+  uint8_t kind = 0;     // REFERENCE_ code
+  uint8_t special = 0;  // control byte, top bits, nibble, swap mark 4 or the "v" value
+  uint8_t section_open = 0;
+  uint8_t slot = 0;
+  uint8_t bit_position = 0;  // .BITS: bits already used in the current byte
+  uint8_t bit_count = 0;     // .BITS: bits to define; kind 10: width
 };
 // The ordinary list and the list of references made inside BANKHEADER
 // (owned here; freed by free_backend_tables).
@@ -424,8 +443,35 @@ int write_library_file();
 void free_backend_tables();
 
 // --- Object and library file encodings ------------------------------------------
-// A file is built whole in memory, then committed in one step.
-using output_bytes = std::vector<uint8_t>;
+// A file being built. Its bytes gather in memory; once start_output_file has
+// named where it goes, every SPILL_SIZE bytes go on to a temporary file beside
+// it, so only the tail is held. commit_output_file puts the whole file in
+// place in one step; a file that is never committed leaves nothing behind
+// (the destructor removes the temporary).
+struct output_bytes {
+  static constexpr size_t SPILL_SIZE = 256 * 1024;
+  std::vector<uint8_t> bytes;  // not yet in the temporary file
+  std::string target;          // the file the name finally stands for (links followed)
+  std::string temporary;       // the temporary's name once it exists
+  int fd = -1;                 // the temporary, while open
+  bool spill = false;          // the bytes may go on to the temporary (off when it cannot be made)
+  bool write_failed = false;   // a spill could not be written: commit reports it
+
+  output_bytes() = default;
+  output_bytes(const output_bytes &) = delete;
+  output_bytes &operator=(const output_bytes &) = delete;
+  ~output_bytes();
+  void push_back(uint8_t byte) {
+    bytes.push_back(byte);
+    if (bytes.size() >= SPILL_SIZE && spill)
+      spill_bytes(nullptr, 0);
+  }
+  void append(const uint8_t *data, size_t size);
+  // Writes what is held, then size bytes at data, to the temporary.
+  void spill_bytes(const uint8_t *data, size_t size);
+};
+// Names the file the bytes will become (before the first byte is put).
+void start_output_file(output_bytes &out, const std::string &path);
 void put_byte(output_bytes &out, int32_t value);   // the low 8 bits
 void put_int32(output_bytes &out, int32_t value);  // most significant byte first
 void put_double(output_bytes &out, double value);  // IEEE 754 binary64, least significant byte first
@@ -433,7 +479,8 @@ void put_string(output_bytes &out, const char *text);  // the characters and a N
 void put_text(output_bytes &out, const char *text);    // no terminator: the next field ends it
 // Writes the bytes to a temporary file beside path and renames it into
 // place, so a failure leaves neither a partial file nor a damaged old one.
-int commit_output_file(const std::string &path, const output_bytes &bytes);
+// path is the name start_output_file was given, if it was called.
+int commit_output_file(const std::string &path, output_bytes &bytes);
 
 // The records both file kinds share (they print the export messages).
 void put_source_files(output_bytes &out);

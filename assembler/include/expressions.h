@@ -118,26 +118,30 @@ inline void copy_stack_item(stack_item *to, const stack_item &from) { *to = from
 // Frees the interned texts: the last step of the exit clean-up, after every
 // table that may hold items (free_stacks leaves them, as items outlive it).
 void free_item_strings();
+// After phase 1, which reads nearly every expression: the search table of
+// the texts goes, the texts stay; a text stored later is a copy of its own.
+void release_item_string_table();
 
+// The fields that the files carry in one byte are stored in one byte.
 struct stack {
   stack_item *stack_items;
   int32_t id;
   int32_t new_id;
-  int32_t position;
   int32_t file_id;
   int32_t item_count;
   int32_t line_number;
-  int32_t type;
   int32_t bank;
   int32_t slot;
-  int32_t relative_flag;
   int32_t base;
-  int32_t inside_section;
   int32_t section_id;
   int32_t address;
   int32_t special_kind;
-  int32_t bit_offset;
-  int32_t bit_count;
+  uint8_t type;
+  uint8_t position;
+  uint8_t relative_flag;
+  uint8_t inside_section;
+  uint8_t bit_offset;
+  uint8_t bit_count;
   uint8_t in_function_body;
   uint8_t is_assert;
   uint8_t single_use;
@@ -260,10 +264,10 @@ struct section_record;
 
 // One label definition met in the stream; lives until the end of the run.
 struct data_stream_item {
-  std::string name;    // full: child label and namespace applied (at most MAX_NAME_LENGTH)
+  const char *name;    // full: child label and namespace applied (at most MAX_NAME_LENGTH); kept by the parser
+  section_record *section;  // its record, or null outside sections
   int32_t address;     // the running address at its definition
   int32_t section_id;  // -1 outside sections
-  section_record *section;  // its record, or null outside sections
   int32_t bank;
   int32_t slot;
   int32_t base;
@@ -290,6 +294,11 @@ data_stream_item *data_stream_parser_find_label(const char *name);
 int find_label_property(stack_item *item, int want_bank, int want_base, int want_slot);
 // Forgets every item, the map and the read position (exit clean-up).
 void free_data_stream_parser();
+// After phase 1: frees the recorded labels when nothing left can look one up
+// (no definition of a label, and no stack item of a label-minus-label pair
+// while the pairs are computed); the later phases then find none, as they
+// would have asked for none.
+void release_unneeded_phase1_labels();
 
 // --- Random numbers -------------------------------------------------------------
 void random_seed(uint32_t seed);

@@ -7,20 +7,26 @@
 inline constexpr int MAP_OUT_OF_MEMORY = -1;
 inline constexpr int MAP_NOT_FOUND = -3;
 
-// One bucket head (stored inline in the bucket array) or overflow node.
-struct map_cell {
+// One entry: the key's mixed hash is kept, so a chain walk reads a key only
+// when the hashes agree and growing the map needs no key at all. next is the
+// following entry of the same bucket (index + 1; 0 ends the chain).
+struct map_entry {
   const char *key;
-  int32_t in_use;
-  uint32_t hash;  // the key's mixed hash: chains compare it before the key
   void *value;
-  map_cell *next;
+  uint32_t hash;
+  uint32_t next;
 };
 
-// The map owns neither keys nor values.
+// The map owns neither keys nor values. A bucket is the index + 1 of its
+// first entry (0: empty); the entries sit in one array, which has room for
+// capacity / 2 of them (the most the load allows) and reuses erased ones.
 struct hash_map {
   int32_t capacity;  // buckets, a power of two from 256
   int32_t count;
-  map_cell *buckets;
+  uint32_t *buckets;
+  map_entry *entries;
+  uint32_t entries_used;  // entries ever taken (live or on the free list)
+  uint32_t free_entry;    // index + 1 of the first erased entry, 0 if none
   int32_t iter_bucket;
   int32_t iter_depth;
 };

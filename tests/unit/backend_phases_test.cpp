@@ -171,7 +171,7 @@ class Backend : public ::testing::Test {
 
   static label_entry *label(const char *name) {
     for (label_entry *e = labels_first; e != nullptr; e = e->next)
-      if (e->name == name)
+      if (std::strcmp(e->name.c_str(), name) == 0)
         return e;
     return nullptr;
   }
@@ -254,7 +254,7 @@ TEST_F(Backend, SectionsGetStartsSizesAndTheirLabelsOffsets) {
   }
   // Definition order is kept in the label list.
   std::vector<std::string> order;
-  for (label_entry *e = labels_first; e != nullptr; e = e->next) order.push_back(e->name);
+  for (label_entry *e = labels_first; e != nullptr; e = e->next) order.push_back(e->name.c_str());
   EXPECT_EQ(order, (std::vector<std::string>{"before", "in_free", "after_free", "forced_start",
                                              "after_forced", "after_back"}));
   // Phase 4 laid the bytes out the same way.
@@ -349,7 +349,7 @@ TEST_F(Backend, ChildLabelsNamespacesAndMacroContexts) {
                 "i0 M L_here L__ Lplain I0 M L_here s "),
             SUCCEEDED);
   std::vector<std::string> names;
-  for (label_entry *e = labels_first; e != nullptr; e = e->next) names.push_back(e->name);
+  for (label_entry *e = labels_first; e != nullptr; e = e->next) names.push_back(e->name.c_str());
   EXPECT_EQ(names, (std::vector<std::string>{"main", "main@inner", "main@inner@loop", "main@second", "other",
                                              "other@@deep", "lib.spaced", "lib.spaced@kid", "_local", "x",
                                              "_here:main.s_M_0", "__:main.s_M_0", "plain", "_here"}));
@@ -519,7 +519,7 @@ TEST_F(Backend, ReferencesAreWrittenOrLeftToTheLinker) {
       ASSERT_EQ(refs.size(), left ? 1u : 0u) << cmd;
       if (!left)
         continue;
-      EXPECT_EQ(refs[0]->name, as_label ? "target" : "constant") << cmd;
+      EXPECT_STREQ(refs[0]->name.c_str(), as_label ? "target" : "constant") << cmd;
       EXPECT_EQ(refs[0]->kind, c.kind) << cmd;
       EXPECT_EQ(refs[0]->special, c.special) << cmd;
       EXPECT_EQ(refs[0]->bit_count, c.bit_count) << cmd;
@@ -781,9 +781,9 @@ TEST_F(Backend, BankHeaderReferencesGoToTheirOwnList) {
   add_section("CODE");
   ASSERT_EQ(run("B0 0 O0 S1 rstart s S2 rother s "), SUCCEEDED);
   ASSERT_EQ(references(bankheader_references_first).size(), 1u);
-  EXPECT_EQ(bankheader_references_first->name, "start");
+  EXPECT_STREQ(bankheader_references_first->name.c_str(), "start");
   ASSERT_EQ(references(unknown_references_first).size(), 1u);
-  EXPECT_EQ(unknown_references_first->name, "other");
+  EXPECT_STREQ(unknown_references_first->name.c_str(), "other");
 
   reset_tables();
   add_section("BANKHEADER", SECTION_HEADER);
@@ -823,7 +823,7 @@ TEST_F(Backend, ChildLabelReferencesAndNamespacedReferences) {
   ASSERT_EQ(run("B0 0 O0 f1 S1 t1 lib Lhelper d0 t0 Lmain L@inner d0 r@@loop t1 lib rhelper rother s "),
             SUCCEEDED);
   std::vector<std::string> names;
-  for (unknown_reference *r = unknown_references_first; r != nullptr; r = r->next) names.push_back(r->name);
+  for (unknown_reference *r = unknown_references_first; r != nullptr; r = r->next) names.push_back(r->name.c_str());
   EXPECT_EQ(names, (std::vector<std::string>{"main@inner@loop", "lib.helper", "other"}));
 }
 

@@ -194,3 +194,82 @@ TEST_F(MapFixture, HashedCallsAgreeWithThePlainOnesInEveryMap) {
   EXPECT_EQ(value, nullptr);
   map_destroy(other);
 }
+
+// Iteration order can reach the output (it decides which definitions are
+// met first), so it is checked against a plain model of chained buckets:
+// inserts append to the bucket's chain (an equal key keeps its place),
+// erasures close the gap, growth re-inserts in bucket and chain order, and
+// the count grows on every insert, also a replacing one.
+TEST_F(MapFixture, IterationFollowsBucketsAndChainsThroughGrowthErasureAndReplacement) {
+  struct model_entry {
+    const char *key;
+    void *value;
+  };
+  std::vector<std::vector<model_entry>> model(256);
+  int model_count = 0;
+  auto bucket = [&](const char *key, size_t buckets) { return map_hash(key) & (buckets - 1); };
+  auto model_insert = [&](const char *key, void *value) {
+    if (model_count >= static_cast<int>(model.size()) / 2) {
+      std::vector<std::vector<model_entry>> grown(model.size() * 2);
+      model_count = 0;
+      for (auto &chain : model)
+        for (auto &entry : chain) {
+          grown[bucket(entry.key, grown.size())].push_back(entry);
+          model_count++;
+        }
+      model.swap(grown);
+    }
+    auto &chain = model[bucket(key, model.size())];
+    bool replaced = false;
+    for (auto &entry : chain)
+      if (std::string(entry.key) == key) {
+        entry = {key, value};
+        replaced = true;
+      }
+    if (!replaced)
+      chain.push_back({key, value});
+    model_count++;
+  };
+  auto model_erase = [&](const char *key) {
+    auto &chain = model[bucket(key, model.size())];
+    for (size_t i = 0; i < chain.size(); i++)
+      if (std::string(chain[i].key) == key) {
+        chain.erase(chain.begin() + static_cast<std::ptrdiff_t>(i));
+        model_count--;
+        return;
+      }
+  };
+  auto check = [&](const char *when) {
+    std::vector<void *> expected, seen;
+    for (auto &chain : model)
+      for (auto &entry : chain)
+        expected.push_back(entry.value);
+    for (void *v = map_first_value(map); v != nullptr; v = map_next_value(map))
+      seen.push_back(v);
+    EXPECT_EQ(seen, expected) << when;
+    EXPECT_EQ(map->capacity, static_cast<int32_t>(model.size())) << when;
+    EXPECT_EQ(map->count, model_count) << when;
+  };
+  for (int i = 0; i < 700; i++)
+    keys.push_back("k" + std::to_string(i * 7919 % 1000));
+  std::vector<int> values(keys.size());
+  for (size_t i = 0; i < keys.size(); i++) {
+    ASSERT_EQ(map_insert(map, keys[i].c_str(), &values[i]), 0);
+    model_insert(keys[i].c_str(), &values[i]);
+    // Every fifth step also takes an earlier key out again, and every
+    // seventh puts a new value under one that is still in.
+    if (i % 5 == 4) {
+      const char *gone = keys[i / 2].c_str();
+      map_erase(map, gone);
+      model_erase(gone);
+    }
+    if (i % 7 == 6) {
+      const char *again = keys[i - 1].c_str();
+      ASSERT_EQ(map_insert(map, again, &values[i - 3]), 0);
+      model_insert(again, &values[i - 3]);
+    }
+    if (i % 100 == 99)
+      check(keys[i].c_str());
+  }
+  check("end");
+}

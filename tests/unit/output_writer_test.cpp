@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backend.h"
@@ -179,8 +180,7 @@ class OutputWriter : public ::testing::Test {
   }
 
   static label_entry *add_label(const char *name, int kind, section_record *section, int32_t address) {
-    label_entry *label = new label_entry;
-    label->name = name;
+    label_entry *label = new_label_entry(name);
     label->kind = kind;
     label->section = section;
     label->section_open = section != nullptr;
@@ -201,7 +201,6 @@ class OutputWriter : public ::testing::Test {
     unknown_reference *reference = new_reference_record();
     reference->name = name;
     reference->kind = kind;
-    reference->section = section;
     reference->section_open = section != nullptr;
     reference->section_id = section != nullptr ? section->id : 0;
     reference->file_id = 1;
@@ -757,6 +756,109 @@ TEST_F(OutputWriter, WriteThatBreaksOffPartWayLeavesNothing) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(errors, "INTERNAL_PHASE_2: Error writing file \"" + path("out.o") + "\".\n");
   EXPECT_TRUE(fs::is_empty(directory_));
+}
+
+// Tables whose file is several spill sizes long: many labels and
+// references, then a section image larger than a spill on its own, and a
+// small section after it.
+class LargeOutput : public OutputWriter {
+ protected:
+  void SetUp() override {
+    OutputWriter::SetUp();
+    section_record *big = add_section("BIG", SECTION_FREE);
+    big->image.resize(output_bytes::SPILL_SIZE + output_bytes::SPILL_SIZE / 2);
+    for (size_t i = 0; i < big->image.size(); i++) big->image[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
+    section_record *tail = add_section("TAIL", SECTION_FREE);
+    tail->image = {1, 2, 3};
+    for (int i = 0; i < 12000; i++) {
+      names_.push_back("label_number_" + std::to_string(i));
+      add_label(names_.back().c_str(), LABEL_KIND_LABEL, i % 2 ? big : tail, i);
+      add_reference(names_.back().c_str(), REFERENCE_16BIT, big, false);
+    }
+  }
+  std::deque<std::string> names_;
+};
+
+// A file longer than a spill reaches its temporary in pieces; the bytes are
+// those of the same file written whole (a FIFO is written in place, in one
+// piece at the commit).
+TEST_F(LargeOutput, IsWrittenInPiecesWithTheBytesOfTheWholeFile) {
+  for (int kind : BOTH_KINDS) {
+    SCOPED_TRACE(kind);
+    ASSERT_EQ(write(kind, "big"), SUCCEEDED);
+    std::vector<uint8_t> pieces = read_file(path("big"));
+    EXPECT_GT(pieces.size(), 2 * output_bytes::SPILL_SIZE);
+    EXPECT_EQ(objdump(path("big")).status, 0);
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    std::vector<uint8_t> whole;
+    std::thread reader([&] { whole = read_file(path("fifo")); });
+    EXPECT_EQ(write(kind, "fifo"), SUCCEEDED);
+    reader.join();
+    EXPECT_TRUE(pieces == whole);
+    fs::remove(path("fifo"));
+    fs::remove(path("big"));
+    EXPECT_TRUE(fs::is_empty(directory_));
+  }
+}
+
+// A large file that fails after its first pieces went out leaves nothing
+// behind, and an earlier file of the name stays as it was.
+TEST_F(LargeOutput, FailingPartWayLeavesNothing) {
+  const struct {
+    const char *what;
+    const char *name;
+    bool bad_list_item;  // the last section's list block fails
+    bool file_limit;     // files may not grow past 10 bytes
+    const char *message;
+  } cases[] = {
+      {"a list item", "out", true, false,
+       "LISTFILE_BLOCK_WRITE: Unknown command 'x'. Internal error. Only known commands are 'k' and 'f'.\n"},
+      {"no directory", "missing/out", false, false, "INTERNAL_PHASE_2: Error opening file \"@\" for writing.\n"},
+      {"a full disk", "out", false, true, "INTERNAL_PHASE_2: Error writing file \"@\".\n"},
+  };
+  for (const auto &c : cases) {
+    for (int kind : BOTH_KINDS) {
+      SCOPED_TRACE(std::string(c.what) + " " + std::to_string(kind));
+      { std::ofstream(path("out")) << "old"; }
+      options.list_info_wanted = c.bad_list_item ? 1 : 0;
+      listfile_section_items.assign(3, {});
+      if (c.bad_list_item)
+        listfile_section_items[2] = {{'x', {}}};
+      int pipe_ends[2];
+      ASSERT_EQ(pipe(pipe_ends), 0);
+      options.output_file_name = path(c.name);
+      pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        dup2(pipe_ends[1], 2);
+        close(pipe_ends[0]);
+        signal(SIGXFSZ, SIG_IGN);
+        if (c.file_limit) {
+          struct rlimit limit = {10, 10};
+          setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        int result = kind == OUTPUT_KIND_LIBRARY ? write_library_file() : write_object_file();
+        _exit(result == SUCCEEDED ? 0 : 1);
+      }
+      close(pipe_ends[1]);
+      std::string errors;
+      char chunk[256];
+      ssize_t n;
+      while ((n = read(pipe_ends[0], chunk, sizeof(chunk))) > 0) errors.append(chunk, static_cast<size_t>(n));
+      close(pipe_ends[0]);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 1);
+      std::string message = c.message;
+      if (size_t at = message.find('@'); at != std::string::npos)
+        message.replace(at, 1, path(c.name));
+      EXPECT_EQ(errors, message);
+      std::vector<uint8_t> old = read_file(path("out"));
+      EXPECT_EQ(std::string(old.begin(), old.end()), "old");
+      EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 1);
+    }
+  }
 }
 
 TEST_F(OutputWriter, CountsBeyondOneByteAreRefused) {

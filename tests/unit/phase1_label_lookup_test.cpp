@@ -352,6 +352,50 @@ TEST_F(LabelLookup, DoesNothingOutsidePhase1) {
   EXPECT_EQ(data_stream_parser_find_label("later"), nullptr);
 }
 
+// After phase 1 the labels stay only while something can still ask for
+// them: a definition of a label, or a marked half of a label-minus-label
+// pair while pairs are computed.
+TEST_F(LabelLookup, AfterPhase1TheLabelsStayOnlyWhileSomethingCanAskForThem) {
+  const struct {
+    const char *what;
+    bool label_definition;
+    bool marked_pair;
+    int deltas;
+    bool kept;
+  } cases[] = {
+      {"nothing asks", false, false, 1, false},
+      {"a label definition", true, false, 1, true},
+      {"a marked pair", false, true, 1, true},
+      {"a marked pair under -d", false, true, 0, false},
+      {"a label definition under -d", true, false, 0, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    free_data_stream_parser();
+    free_stacks();
+    free_definitions();
+    definitions_map = map_create();
+    data_stream.clear();
+    phase_1_running = 1;
+    options.label_deltas_enabled = c.deltas;
+    ASSERT_EQ(parse("B0 0 O0 Lfirst d0 Lsecond "), SUCCEEDED) << messages;
+    if (c.label_definition) {
+      ASSERT_EQ(add_a_new_definition("alias", "second", DEFINITION_KIND_LABEL, 6, 0), SUCCEEDED);
+    }
+    // An unmarked label item never asks.
+    ASSERT_EQ(stack_create_label_stack("first"), SUCCEEDED);
+    if (c.marked_pair) {
+      ASSERT_EQ(stack_create_label_stack("second"), SUCCEEDED);
+      stack_get(last_stack_id, 1)->stack_items[0].delta_mark = 1;
+    }
+    release_unneeded_phase1_labels();
+    EXPECT_NE(data_stream_parser_find_label("second"), nullptr) << "phase 1 keeps them";
+    phase_1_running = 0;
+    release_unneeded_phase1_labels();
+    EXPECT_EQ(data_stream_parser_find_label("second") != nullptr, c.kept);
+  }
+}
+
 TEST_F(LabelLookup, DamagedStreamsFail) {
   add_section(SECTION_FREE);
   const struct {

@@ -255,3 +255,26 @@ TEST_F(StackRegistry, ItemTextsAreInternedAndStayValid) {
   }
   EXPECT_STREQ(a, "label");
 }
+
+// Once the search table is released (after phase 1) every text keeps its
+// copy and a text stored later gets a copy of its own, equal or not.
+TEST_F(StackRegistry, ItemTextsStayAfterTheSearchTableGoes) {
+  std::vector<std::string> names;
+  std::vector<const char *> before;
+  for (int i = 0; i < 3000; i++) {
+    names.push_back("text" + std::to_string(i));
+    before.push_back(intern_item_string(names.back().c_str(), names.back().size()));
+  }
+  release_item_string_table();
+  for (size_t i = 0; i < names.size(); i++) {
+    const char *after = intern_item_string(names[i].c_str(), names[i].size());
+    EXPECT_STREQ(after, names[i].c_str());
+    EXPECT_NE(after, before[i]);
+    EXPECT_STREQ(before[i], names[i].c_str());
+  }
+  EXPECT_STREQ(intern_item_string("", 0), "");
+  // The exit clean-up frees the texts and puts the search back.
+  free_item_strings();
+  const char *a = intern_item_string("again", 5);
+  EXPECT_EQ(intern_item_string("again", 5), a);
+}
