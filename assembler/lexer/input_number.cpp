@@ -612,12 +612,18 @@ static int read_name(bool ampersand) {
   bool brace_copied = false;  // without one (and no macro argument) there is nothing to substitute
   for (;;) {
     if (source_cursor >= 0) {
-      // Locals: the stores to label_text would make the globals be read again.
+      // Locals: the stores to label_text would make the globals (and length,
+      // whose address is taken below) be read again. The run stops at the
+      // text's end or where the name would pass its limit, whichever comes
+      // first.
       const char *const text = source_text;
-      const int32_t end = source_size;
       int32_t at = source_cursor;
-      while (length < MAX_NAME_LENGTH - 1 && at < end && name_plain.plain[static_cast<unsigned char>(text[at])])
-        label_text[length++] = text[at++];
+      const int32_t room = length < MAX_NAME_LENGTH - 1 ? MAX_NAME_LENGTH - 1 - length : 0;
+      const int32_t last = source_size - at < room ? source_size : at + room;
+      char *to = label_text + length;
+      while (at < last && name_plain.plain[static_cast<unsigned char>(text[at])])
+        *to++ = text[at++];
+      length = static_cast<int32_t>(to - label_text);
       source_cursor = at;
     }
     char c = text_at(source_cursor);
