@@ -398,11 +398,6 @@ int expect_character(char c) {
   return 1;
 }
 
-int32_t skip_blanks_at(int32_t index) {
-  while (index < source_size && is_blank(source_text[index])) index++;
-  return index;
-}
-
 int operands_end_at(int32_t index) {
   index = skip_blanks_at(index);
   if (index >= source_size) return 1;
