@@ -550,10 +550,13 @@ static int name_length_result(int32_t name_length, bool *handled) {
   static constexpr char BYTES_SUFFIX[] = ".length";
   int32_t suffix_length = 0;
   bool utf8 = false;
-  if (name_length >= 12 && compare_ignoring_case(label_text + name_length - 12, UTF8_SUFFIX) == 0) {
+  // Both suffixes begin with "."; most names have none where one would start.
+  if (name_length >= 12 && label_text[name_length - 12] == '.' &&
+      compare_ignoring_case(label_text + name_length - 12, UTF8_SUFFIX) == 0) {
     suffix_length = 12;
     utf8 = true;
-  } else if (name_length >= 7 && compare_ignoring_case(label_text + name_length - 7, BYTES_SUFFIX) == 0) {
+  } else if (name_length >= 7 && label_text[name_length - 7] == '.' &&
+             compare_ignoring_case(label_text + name_length - 7, BYTES_SUFFIX) == 0) {
     suffix_length = 7;
   }
   *handled = suffix_length > 0;
