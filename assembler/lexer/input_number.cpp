@@ -347,6 +347,19 @@ static int read_quoted_string(bool in_braces) {
   for (;;) {
     source_cursor++;  // the opening quote
     for (;;) {
+      {
+        // A run of characters that are neither a backslash, a quote nor the
+        // line's end is copied in one tight loop while the buffer has room.
+        const char *const text = source_text;
+        int32_t at = source_cursor;
+        const int32_t room = length < MAX_NAME_LENGTH - 1 ? MAX_NAME_LENGTH - 1 - length : 0;
+        const int32_t last = at < 0 ? at : (source_size - at < room ? source_size : at + room);
+        char *to = label_text + length;
+        while (at < last && text[at] != '"' && text[at] != '\\' && text[at] != '\n' && text[at] != '\0')
+          *to++ = text[at++];
+        length = static_cast<int32_t>(to - label_text);
+        source_cursor = at;
+      }
       char c = text_at(source_cursor);
       if (c == '\n' || c == '\0') {
         report_error(error_type::INPUT_NUMBER, "String wasn't terminated properly.\n");
