@@ -11,7 +11,6 @@ void free_directive_state() {
   reset_enumid();
   free_namespaces();
   free_memory_map();
-  free_directive_table();
   free_file_pointers();
   free_string_maps();
   free_macro_records();

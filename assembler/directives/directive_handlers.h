@@ -143,8 +143,6 @@ int directive_delfunction(int mode);  // .DELFUNCTION
 // a "(" stands right after the name, which then defines a user function.
 int define_function_form(const char *name, int *handled);
 
-void free_directive_table();
-
 // --- Operand readers that several handlers share ---------------------------
 // An integer known now into *value; any other operand reports message (a
 // fixed DIRECTIVE_ERROR text). A failing input_number has printed its own.

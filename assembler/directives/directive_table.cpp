@@ -1,12 +1,12 @@
 // The directive names and the handler of each. Adding a directive is adding
 // a row here and writing its handler. Names are upper case without the dot;
 // the dispatcher compares whole names, so ".ARRAY" or ".DBX" match no row.
+#include <cstdint>
 #include <cstring>
 
 #include "directive_handlers.h"
 #include "directives.h"
 #include "driver.h"
-#include "hashmap.h"
 #include "lexer.h"
 
 namespace {
@@ -168,32 +168,46 @@ const directive_row rows[] = {
     {"FUNCTION", directive_function, 0},
 };
 
-// Built on first use; one hash and a short chain walk per "."-token.
-hash_map *rows_by_name = nullptr;
+// Built on first use: the rows by a hash of their names, open addressed in
+// a table a few times larger than the row count, so that a "."-token costs
+// one pass over its letters and, mostly, one name comparison.
+constexpr size_t NAME_SLOTS = 512;
+static_assert(NAME_SLOTS >= 2 * (sizeof(rows) / sizeof(rows[0])), "the name table must stay sparse");
+struct name_slot {
+  uint32_t hash;
+  const directive_row *row;  // null: free
+};
+name_slot name_slots[NAME_SLOTS];
+bool name_slots_built = false;
 
-int build_name_map() {
-  rows_by_name = map_create();
-  if (rows_by_name == nullptr)
-    return FAILED;
+uint32_t name_hash(const char *name) {
+  uint32_t hash = 2166136261u;
+  for (; *name != '\0'; name++)
+    hash = (hash ^ static_cast<unsigned char>(*name)) * 16777619u;
+  return hash;
+}
+
+void build_name_slots() {
   for (const directive_row &row : rows) {
-    if (map_insert(rows_by_name, row.name, const_cast<directive_row *>(&row)) != 0) {
-      map_destroy(rows_by_name);
-      rows_by_name = nullptr;
-      return FAILED;
-    }
+    const uint32_t hash = name_hash(row.name);
+    size_t slot = hash & (NAME_SLOTS - 1);
+    while (name_slots[slot].row != nullptr)
+      slot = (slot + 1) & (NAME_SLOTS - 1);
+    name_slots[slot] = name_slot{hash, &row};
   }
-  return SUCCEEDED;
+  name_slots_built = true;
 }
 
 }  // namespace
 
 const directive_row *find_directive(const char *upper_name) {
-  if (rows_by_name == nullptr && build_name_map() == FAILED)
-    return nullptr;
-  void *row = nullptr;
-  if (map_find(rows_by_name, upper_name, &row) != 0)
-    return nullptr;
-  return static_cast<const directive_row *>(row);
+  if (!name_slots_built)
+    build_name_slots();
+  const uint32_t hash = name_hash(upper_name);
+  for (size_t slot = hash & (NAME_SLOTS - 1); name_slots[slot].row != nullptr; slot = (slot + 1) & (NAME_SLOTS - 1))
+    if (name_slots[slot].hash == hash && std::strcmp(name_slots[slot].row->name, upper_name) == 0)
+      return name_slots[slot].row;
+  return nullptr;
 }
 
 const directive_row *directive_table(int *count) {
@@ -201,7 +215,3 @@ const directive_row *directive_table(int *count) {
   return rows;
 }
 
-void free_directive_table() {
-  map_destroy(rows_by_name);
-  rows_by_name = nullptr;
-}

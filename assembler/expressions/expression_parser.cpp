@@ -642,6 +642,20 @@ int finish_plain_name(parse_state &st, char *name, int32_t length) {
   return SUCCEEDED;
 }
 
+// Characters that end no name, change no brace depth and open no call or
+// size suffix, whatever the depth: a run of them is copied in one tight loop.
+struct simple_name_table {
+  bool simple[256];
+  constexpr simple_name_table() : simple() {
+    for (int c = 0; c < 256; c++)
+      simple[c] = true;
+    for (char c : {'\0', '\n', ' ', '\t', '!', '#', '&', '(', ')', '*', '+', ',', '-', '.', '/', '<', '=', '>', ']',
+                   '^', '|', '~', '{', '}'})
+      simple[static_cast<unsigned char>(c)] = false;
+  }
+};
+constexpr simple_name_table simple_name_characters;
+
 int read_name(parse_state &st) {
   char name[MAX_NAME_LENGTH + 1];
   int32_t length = 0;
@@ -664,6 +678,9 @@ int read_name(parse_state &st) {
       brace_depth--;
     name[length++] = c;
     q++;
+    while (length < MAX_NAME_LENGTH && (st.limit == nullptr || q < st.limit) &&
+           simple_name_characters.simple[static_cast<unsigned char>(*q)])
+      name[length++] = *q++;
     if (brace_depth == 0 && ch(st, q) == '(') {
       name[length] = 0;
       return read_function_call(st, name, q);

@@ -375,7 +375,7 @@ const directive_row *find_directive(const char *upper_name);
 // Every row, for walking the whole table.
 const directive_row *directive_table(int *count);
 
-// Frees the sections, slots, banks, namespaces and the directive table.
+// Frees the sections, slots, banks, namespaces and the other directive tables.
 void free_directive_state();
 
 // --- Assertions for the linker ---------------------------------------------------

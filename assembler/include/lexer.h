@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "defines.h"
+#include "source.h"
 
 // --- Token reader -------------------------------------------------------------
 extern char token_buffer[4096];     // the last token read by get_next_token
@@ -26,7 +27,11 @@ int compare_next_symbol(const char *word);
 int expect_character(char c);
 
 // Cursor helpers of the instruction encoder, on an explicit index.
-int32_t skip_blanks_at(int32_t index);
+inline int32_t skip_blanks_at(int32_t index) {
+  while (index < source_size && (source_text[index] == ' ' || source_text[index] == '\t'))
+    index++;
+  return index;
+}
 int operands_end_at(int32_t index);
 int comma_at(int32_t *index);
 int finish_operands_at(int32_t index);

@@ -90,6 +90,10 @@ int add_a_new_definition(const char *name, const char *text, int kind, int text_
 int redefine_definition(const char *name, const char *text, int kind, int text_length, double value);
 int delete_definition(const char *name);
 definition *find_definition(const char *name);
+// map_erase and map_insert of definitions_map for a record that leaves the
+// table for a while and comes back (a macro call's shadowed definitions).
+int tracked_erase(const char *name);
+int tracked_insert(definition *def);
 int is_reserved_label(const char *name);
 int is_reserved_definition_name(const char *name);
 int add_to_export_list(const char *name);

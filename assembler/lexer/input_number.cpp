@@ -347,6 +347,19 @@ static int read_quoted_string(bool in_braces) {
   for (;;) {
     source_cursor++;  // the opening quote
     for (;;) {
+      {
+        // A run of characters that are neither a backslash, a quote nor the
+        // line's end is copied in one tight loop while the buffer has room.
+        const char *const text = source_text;
+        int32_t at = source_cursor;
+        const int32_t room = length < MAX_NAME_LENGTH - 1 ? MAX_NAME_LENGTH - 1 - length : 0;
+        const int32_t last = at < 0 ? at : (source_size - at < room ? source_size : at + room);
+        char *to = label_text + length;
+        while (at < last && text[at] != '"' && text[at] != '\\' && text[at] != '\n' && text[at] != '\0')
+          *to++ = text[at++];
+        length = static_cast<int32_t>(to - label_text);
+        source_cursor = at;
+      }
       char c = text_at(source_cursor);
       if (c == '\n' || c == '\0') {
         report_error(error_type::INPUT_NUMBER, "String wasn't terminated properly.\n");
@@ -550,10 +563,13 @@ static int name_length_result(int32_t name_length, bool *handled) {
   static constexpr char BYTES_SUFFIX[] = ".length";
   int32_t suffix_length = 0;
   bool utf8 = false;
-  if (name_length >= 12 && compare_ignoring_case(label_text + name_length - 12, UTF8_SUFFIX) == 0) {
+  // Both suffixes begin with "."; most names have none where one would start.
+  if (name_length >= 12 && label_text[name_length - 12] == '.' &&
+      compare_ignoring_case(label_text + name_length - 12, UTF8_SUFFIX) == 0) {
     suffix_length = 12;
     utf8 = true;
-  } else if (name_length >= 7 && compare_ignoring_case(label_text + name_length - 7, BYTES_SUFFIX) == 0) {
+  } else if (name_length >= 7 && label_text[name_length - 7] == '.' &&
+             compare_ignoring_case(label_text + name_length - 7, BYTES_SUFFIX) == 0) {
     suffix_length = 7;
   }
   *handled = suffix_length > 0;
@@ -612,12 +628,18 @@ static int read_name(bool ampersand) {
   bool brace_copied = false;  // without one (and no macro argument) there is nothing to substitute
   for (;;) {
     if (source_cursor >= 0) {
-      // Locals: the stores to label_text would make the globals be read again.
+      // Locals: the stores to label_text would make the globals (and length,
+      // whose address is taken below) be read again. The run stops at the
+      // text's end or where the name would pass its limit, whichever comes
+      // first.
       const char *const text = source_text;
-      const int32_t end = source_size;
       int32_t at = source_cursor;
-      while (length < MAX_NAME_LENGTH - 1 && at < end && name_plain.plain[static_cast<unsigned char>(text[at])])
-        label_text[length++] = text[at++];
+      const int32_t room = length < MAX_NAME_LENGTH - 1 ? MAX_NAME_LENGTH - 1 - length : 0;
+      const int32_t last = source_size - at < room ? source_size : at + room;
+      char *to = label_text + length;
+      while (at < last && name_plain.plain[static_cast<unsigned char>(text[at])])
+        *to++ = text[at++];
+      length = static_cast<int32_t>(to - label_text);
       source_cursor = at;
     }
     char c = text_at(source_cursor);

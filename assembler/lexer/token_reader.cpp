@@ -135,12 +135,18 @@ int get_next_token() {
     brace_copied = false;
     for (;;) {
       if (source_cursor >= 0) {
-        // Locals: the stores to token_buffer would make the globals be read again.
+        // Locals: the stores to token_buffer would make the globals (and
+        // length, whose address is taken below) be read again. The run stops
+        // at the text's end or where the token would pass its limit,
+        // whichever comes first.
         const char *const text = source_text;
-        const int32_t end = source_size;
         int32_t at = source_cursor;
-        while (length < TOKEN_LIMIT && at < end && token_plain.plain[static_cast<unsigned char>(text[at])])
-          token_buffer[length++] = text[at++];
+        const int32_t room = length < TOKEN_LIMIT ? TOKEN_LIMIT - length : 0;
+        const int32_t last = source_size - at < room ? source_size : at + room;
+        char *to = token_buffer + length;
+        while (at < last && token_plain.plain[static_cast<unsigned char>(text[at])])
+          *to++ = text[at++];
+        length = static_cast<int32_t>(to - token_buffer);
         source_cursor = at;
       }
       char c = text_at(source_cursor);
@@ -390,11 +396,6 @@ int expect_character(char c) {
   if (index > source_cursor) at_line_start = 0;
   source_cursor = index + 1;
   return 1;
-}
-
-int32_t skip_blanks_at(int32_t index) {
-  while (index < source_size && is_blank(source_text[index])) index++;
-  return index;
 }
 
 int operands_end_at(int32_t index) {

@@ -31,6 +31,53 @@ constexpr size_t MAX_SPARE_RECORDS = 64;
 constexpr size_t MIN_NAME_ROOM = 24;
 std::vector<spare_record> spare_records;
 
+// How many of the table's names fall in each class of their first three
+// characters: a name whose class holds none is not in the table, and is
+// known absent without hashing it (most names an operand reads are labels).
+// The counts follow the map through the functions that put names in and take
+// them out (here and tracked_erase/tracked_insert); they are trusted only
+// while the map is the one they were counted for and has the count they
+// expect, so a map changed past them (a test inserting directly) is asked as
+// before until it is empty again.
+constexpr uint32_t NAME_CLASSES = 1024;
+uint32_t name_class_counts[NAME_CLASSES];
+const hash_map *counted_map = nullptr;
+int32_t counted_entries = 0;
+
+uint32_t name_class(const char *name) {
+  uint32_t mixed = static_cast<unsigned char>(name[0]);
+  if (name[0] != '\0') {
+    mixed = mixed * 67u + static_cast<unsigned char>(name[1]);
+    if (name[1] != '\0')
+      mixed = mixed * 67u + static_cast<unsigned char>(name[2]);
+  }
+  return (mixed ^ (mixed >> 10)) & (NAME_CLASSES - 1);
+}
+
+// True when the counts describe definitions_map; an empty map is counted
+// afresh.
+bool name_counts_in_step() {
+  if (definitions_map == nullptr)
+    return false;
+  if (definitions_map == counted_map && definitions_map->count == counted_entries)
+    return true;
+  if (definitions_map->count != 0)
+    return false;
+  memset(name_class_counts, 0, sizeof(name_class_counts));
+  counted_map = definitions_map;
+  counted_entries = 0;
+  return true;
+}
+
+// Call after name went into or out of the map, with what
+// name_counts_in_step said before.
+void count_name_change(bool in_step, const char *name) {
+  if (!in_step)
+    return;
+  name_class_counts[name_class(name)] += static_cast<uint32_t>(definitions_map->count - counted_entries);
+  counted_entries = definitions_map->count;
+}
+
 // The anonymous-label rules own these names.
 bool reserved_label(const char *name) {
   return name[0] == '_' && (name[1] == 'b' || name[1] == 'f' || name[1] == 'B' || name[1] == 'F') &&
@@ -159,6 +206,8 @@ int is_reserved_definition_name(const char *name) {
 definition *find_definition(const char *name) {
   if (definitions_map == nullptr)
     return nullptr;
+  if (name_counts_in_step() && name_class_counts[name_class(name)] == 0)
+    return nullptr;
   void *value = nullptr;
   map_find(definitions_map, name, &value);
   return static_cast<definition *>(value);
@@ -202,7 +251,10 @@ int add_hashed_definition(const char *name, uint32_t hash, bool known_absent, co
     retire_record(def);
     return FAILED;
   }
+  const bool in_step = name_counts_in_step();
   int code = map_insert_hashed(definitions_map, def->name, hash, def);
+  if (code == 0)
+    count_name_change(in_step, def->name);
   if (code != 0) {
     console_print(0, "ADD_A_NEW_DEFINITION: Hashmap error %d\n", code);
     retire_record(def);
@@ -233,9 +285,25 @@ int delete_definition(const char *name) {
   definition *def = find_definition(name);
   if (def == nullptr)
     return 0;
-  map_erase(definitions_map, name);
+  tracked_erase(name);
   retire_record(def);
   return 1;
+}
+
+int tracked_erase(const char *name) {
+  const bool in_step = name_counts_in_step();
+  int code = map_erase(definitions_map, name);
+  if (code == 0)
+    count_name_change(in_step, name);
+  return code;
+}
+
+int tracked_insert(definition *def) {
+  const bool in_step = name_counts_in_step();
+  int code = map_insert(definitions_map, def->name, def);
+  if (code == 0)
+    count_name_change(in_step, def->name);
+  return code;
 }
 
 int add_to_export_list(const char *name) {
@@ -262,6 +330,8 @@ void free_definitions() {
     map_destroy(definitions_map);
     definitions_map = nullptr;
   }
+  counted_map = nullptr;
+  counted_entries = 0;
   free_spare_records();
   string_definition_count = 0;
   export_list.clear();

@@ -123,7 +123,7 @@ int bind_argument(invocation *inv, size_t index, const macro_argument &argument)
   } else {
     definition *existing = find_definition(name.c_str());
     if (existing != nullptr) {
-      map_erase(definitions_map, name.c_str());
+      tracked_erase(name.c_str());
       if (existing->kind == DEFINITION_KIND_STRING)
         string_definition_count--;
       inv->shadowed.push_back(existing);
@@ -142,7 +142,7 @@ int unbind_arguments(invocation *inv) {
   for (auto it = inv->shadowed.rbegin(); it != inv->shadowed.rend(); ++it) {
     definition *def = *it;
     delete_definition(def->name);
-    int code = map_insert(definitions_map, def->name, def);
+    int code = tracked_insert(def);
     if (code != 0) {
       console_print(0, "DIRECTIVE_ENDM: Hashmap error %d\n", code);
       std::free(def->name);

@@ -286,3 +286,40 @@ TEST(DuplicateString, CopiesExactlyTheGivenBytesAndTerminates) {
   EXPECT_EQ(none[0], '\0');
   free(none);
 }
+
+// find_definition answers "absent" for a name that shares its first
+// characters with no defined name without asking the map; what the map holds
+// must be found whichever way it got there.
+TEST_F(DefinitionsTable, EveryNameInTheMapIsFoundHoweverItGotThere) {
+  const char *names[] = {"", "m", "m0", "m0_", "m0_f0", "m0_f1", "M0_BASE", "NARGS", "nargs", "value", "reg"};
+  for (const char *name : names)
+    ASSERT_EQ(add_a_new_definition(name, nullptr, DEFINITION_KIND_VALUE, 0, 1), SUCCEEDED) << name;
+  for (const char *name : names)
+    EXPECT_NE(find_definition(name), nullptr) << name;
+  for (const char *absent : {"m1", "m0_f", "M1_BASE", "NARG", "x", "regs"})
+    EXPECT_EQ(find_definition(absent), nullptr) << absent;
+
+  // Taken out and put back, as a macro call shadows a definition.
+  definition *taken = find_definition("m0_f0");
+  ASSERT_EQ(tracked_erase("m0_f0"), 0);
+  EXPECT_EQ(find_definition("m0_f0"), nullptr);
+  EXPECT_NE(find_definition("m0_f1"), nullptr);
+  ASSERT_EQ(tracked_insert(taken), 0);
+  EXPECT_EQ(find_definition("m0_f0"), taken);
+
+  // Put in past the table's functions, then deleted through them.
+  definition direct{};
+  char direct_name[] = "q_direct";
+  direct.name = direct_name;
+  ASSERT_EQ(map_insert(definitions_map, direct_name, &direct), 0);
+  EXPECT_EQ(find_definition("q_direct"), &direct);
+  ASSERT_EQ(map_erase(definitions_map, direct_name), 0);
+  for (const char *name : names)
+    EXPECT_EQ(delete_definition(name), 1) << name;
+  EXPECT_EQ(definitions_map->count, 0);
+
+  // Emptied, the map is counted afresh.
+  ASSERT_EQ(add_a_new_definition("m0_f0", nullptr, DEFINITION_KIND_VALUE, 0, 2), SUCCEEDED);
+  EXPECT_EQ(find_definition("m0_f0")->value, 2);
+  EXPECT_EQ(find_definition("m0_f1"), nullptr);
+}
