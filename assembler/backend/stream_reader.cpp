@@ -9,8 +9,6 @@
 
 namespace {
 
-const char empty_name[] = "";
-
 // One reading pass over the stream's bytes; the stream itself is the global.
 struct decoder {
   const uint8_t *at;
@@ -116,14 +114,14 @@ int read_fields(decoder *in, field_layout layout, stream_record *record) {
 
 }  // namespace
 
-int stream_read_command(stream_cursor *cursor, stream_record *record) {
+int stream_read_command_slow(stream_cursor *cursor, stream_record *record) {
   const uint8_t *const start = reinterpret_cast<const uint8_t *>(data_stream.data());
   const uint8_t *const end = start + data_stream.size();
   const uint8_t *at = start + cursor->position;
   record->bits_kind = bits_op::NONE;
   record->number_count = 0;
   record->name_length = 0;
-  record->name = empty_name;
+  record->name = stream_no_name;
   if (at >= end) {
     record->letter = stream_op{};
     cursor->position = data_stream.size();
