@@ -246,31 +246,45 @@ struct stream_cursor {
   size_t position = 0;
 };
 
-// Fetches the next command at the cursor: stream_read_command takes an op
-// with one number of one or two bytes (line marks, most words and bytes) in
-// line, with a single end check, and leaves the rest to
-// stream_read_command_slow, which reads every command.
-int stream_read_command_slow(stream_cursor *cursor, stream_record *record);
-inline constexpr char stream_no_name[] = "";
-inline int stream_read_command(stream_cursor *cursor, stream_record *record) {
+// The short form of a command: an op with one number of one or two bytes
+// (line marks, most words and bytes). stream_read_short takes one at the
+// cursor with a single end check and returns its op, or returns stream_op{}
+// (no op has that value) and leaves the cursor alone. A replay can count such
+// a command with no record at all; stream_short_record makes the record that
+// stream_read_command would have made of it.
+inline stream_op stream_read_short(stream_cursor *cursor, int32_t *value) {
   const size_t position = cursor->position;
-  if (position + 3 <= data_stream.size()) {
-    const uint8_t *const at = reinterpret_cast<const uint8_t *>(data_stream.data()) + position;
-    const stream_op op = static_cast<stream_op>(at[0]);
-    if (layout_of(op) == LAYOUT_INT && (at[1] < 0x80 || at[2] < 0x80)) {
-      const bool one_byte = at[1] < 0x80;
-      const uint32_t z = one_byte ? at[1] : (at[1] & 0x7FU) | (static_cast<uint32_t>(at[2]) << 7);
-      record->letter = op;
-      record->bits_kind = bits_op::NONE;
-      record->number_count = 1;
-      record->numbers[0] = static_cast<int32_t>((z >> 1) ^ (0U - (z & 1)));
-      record->name_length = 0;
-      record->name = stream_no_name;
-      cursor->position = position + (one_byte ? 2 : 3);
-      return SUCCEEDED;
-    }
-  }
-  return stream_read_command_slow(cursor, record);
+  if (position + 3 > data_stream.size())
+    return stream_op{};
+  const uint8_t *const at = reinterpret_cast<const uint8_t *>(data_stream.data()) + position;
+  const stream_op op = static_cast<stream_op>(at[0]);
+  if (layout_of(op) != LAYOUT_INT || (at[1] >= 0x80 && at[2] >= 0x80))
+    return stream_op{};
+  const bool one_byte = at[1] < 0x80;
+  const uint32_t z = one_byte ? at[1] : (at[1] & 0x7FU) | (static_cast<uint32_t>(at[2]) << 7);
+  *value = static_cast<int32_t>((z >> 1) ^ (0U - (z & 1)));
+  cursor->position = position + (one_byte ? 2 : 3);
+  return op;
+}
+inline constexpr char stream_no_name[] = "";
+inline void stream_short_record(stream_op op, int32_t value, stream_record *record) {
+  record->letter = op;
+  record->bits_kind = bits_op::NONE;
+  record->number_count = 1;
+  record->numbers[0] = value;
+  record->name_length = 0;
+  record->name = stream_no_name;
+}
+// Fetches the next command at the cursor: the short form in line, the rest
+// through stream_read_command_slow, which reads every command.
+int stream_read_command_slow(stream_cursor *cursor, stream_record *record);
+inline int stream_read_command(stream_cursor *cursor, stream_record *record) {
+  int32_t value = 0;
+  const stream_op op = stream_read_short(cursor, &value);
+  if (op == stream_op{})
+    return stream_read_command_slow(cursor, record);
+  stream_short_record(op, value, record);
+  return SUCCEEDED;
 }
 // The text form of the stream, for tests and for looking at a stream: each
 // command its letter and its fields, each field and command ended by a blank
@@ -363,6 +377,21 @@ inline int stream_count(stream_position *at, const stream_record &r, int32_t *ad
     return SUCCEEDED;
   }
   return stream_count_slow(at, r, advanced);
+}
+// stream_count for a command read by stream_read_short: counts a line mark or
+// data of a fixed size alike and says so; false (nothing counted) for the
+// other commands.
+inline bool stream_count_short(stream_position *at, stream_op op, int32_t value) {
+  const int units = fixed_units_of(op);
+  if (units >= 0) {
+    at->address += units;
+    return true;
+  }
+  if (op == stream_op::LINE) {
+    at->line = value;
+    return true;
+  }
+  return false;
 }
 // Where a section starts: the FREE kinds at 0, else its start address once
 // fixed, else the address given with it, else its ORG option, else the
