@@ -1032,7 +1032,18 @@ int internal_phase_2() {
   stream_cursor cursor;
   stream_record record;
   for (;;) {
-    int result = stream_read_command(&cursor, &record);
+    // A line mark, the most common command, needs no record.
+    int32_t value = 0;
+    const stream_op op = stream_read_short(&cursor, &value);
+    if (op == stream_op::LINE) {
+      p4.line = value;
+      continue;
+    }
+    int result = SUCCEEDED;
+    if (op != stream_op{})
+      stream_short_record(op, value, &record);
+    else
+      result = stream_read_command_slow(&cursor, &record);
     if (result == STREAM_END)
       break;
     if (result == STREAM_UNKNOWN_COMMAND)
