@@ -64,6 +64,19 @@ void stream_command(stream_op op, int32_t value) {
   char buffer[COMMAND_ROOM];
   char *out = buffer;
   *out++ = static_cast<char>(op);
+  // Line marks and most values take one or two bytes.
+  const uint32_t z = (static_cast<uint32_t>(value) << 1) ^ (0U - (static_cast<uint32_t>(value) >> 31));
+  if (z < 0x80) {
+    buffer[1] = static_cast<char>(z);
+    data_stream.append(buffer, 2);
+    return;
+  }
+  if (z < 0x4000) {
+    buffer[1] = static_cast<char>(z | 0x80);
+    buffer[2] = static_cast<char>(z >> 7);
+    data_stream.append(buffer, 3);
+    return;
+  }
   out = put_stream_number(out, value);
   append(buffer, out);
 }
