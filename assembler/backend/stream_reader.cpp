@@ -148,6 +148,28 @@ int stream_read_command_slow(stream_cursor *cursor, stream_record *record) {
     cursor->position = static_cast<size_t>(at - start);
     return SUCCEEDED;
   }
+  // Labels and references: a name whose length takes one byte, after a
+  // number of one byte for the ones that carry one.
+  const field_layout layout = layout_of(record->letter);
+  if (layout == LAYOUT_NAME || (layout == LAYOUT_INT_NAME && at < end && at[0] < 0x80)) {
+    const uint8_t *length_at = at;
+    if (layout == LAYOUT_INT_NAME) {
+      record->numbers[0] = static_cast<int32_t>((at[0] >> 1) ^ (0U - (at[0] & 1U)));
+      length_at++;
+    }
+    // A length of 1 to 63, whose zigzag form is even and below 0x80.
+    if (length_at < end && length_at[0] < 0x80 && length_at[0] != 0 && (length_at[0] & 1) == 0) {
+      const int32_t length = length_at[0] >> 1;
+      const uint8_t *const name = length_at + 1;
+      if (end - name > length && name[length] == 0) {
+        record->number_count = layout == LAYOUT_INT_NAME ? 1 : 0;
+        record->name = reinterpret_cast<const char *>(name);
+        record->name_length = length;
+        cursor->position = static_cast<size_t>(name + length + 1 - start);
+        return SUCCEEDED;
+      }
+    }
+  }
   return read_command_fields(cursor, record, at, end);
 }
 
