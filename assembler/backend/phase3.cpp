@@ -243,15 +243,20 @@ int macro_boundary(phase3_state *st, const stream_record &r) {
   return SUCCEEDED;
 }
 
+// Every file and line mark is an item of the list file.
+void count_list_item(const phase3_state &st) {
+  if (st.at.section != nullptr)
+    st.at.section->list_items++;
+  else
+    global_list_items++;
+}
+
 int handle_command(phase3_state *st, const stream_record &r) {
   switch (r.letter) {
     case stream_op::FILE_ID:
     case stream_op::LINE:
       stream_count(&st->at, r, nullptr);
-      if (st->at.section != nullptr)
-        st->at.section->list_items++;
-      else
-        global_list_items++;
+      count_list_item(*st);
       return SUCCEEDED;
     case stream_op::NAMESPACE:
       st->name_space = r.numbers[0] == NAMESPACE_NONE ? "" : r.name;
@@ -306,6 +311,14 @@ int handle_command(phase3_state *st, const stream_record &r) {
   return FAILED;
 }
 
+// Whether check_start passes every command from here on: an object's
+// origin or an open section, or a library's first section, has been read.
+bool started(const phase3_state &st) {
+  if (options.output_kind == OUTPUT_KIND_LIBRARY)
+    return st.section_seen != 0;
+  return st.origin_seen || st.at.section != nullptr;
+}
+
 // The start of the stream: an object needs an origin before any data, a
 // library an open section.
 int check_start(const phase3_state &st, const stream_record &r) {
@@ -351,7 +364,24 @@ int internal_phase_1() {
   stream_cursor cursor;
   stream_record record;
   for (;;) {
-    int result = stream_read_command(&cursor, &record);
+    // Line marks, and once the start is past data of a fixed size, are
+    // counted straight from their bytes (no record, no check of the start).
+    int32_t value = 0;
+    const stream_op op = stream_read_short(&cursor, &value);
+    if (op == stream_op::LINE) {
+      stream_count_short(&st.at, op, value);
+      count_list_item(st);
+      continue;
+    }
+    if (op != stream_op{} && fixed_units_of(op) >= 0 && started(st)) {
+      stream_count_short(&st.at, op, value);
+      continue;
+    }
+    int result = SUCCEEDED;
+    if (op != stream_op{})
+      stream_short_record(op, value, &record);
+    else
+      result = stream_read_command_slow(&cursor, &record);
     if (result == STREAM_END)
       break;
     if (result == STREAM_UNKNOWN_COMMAND) {

@@ -131,6 +131,20 @@ int write_value(uint32_t value, int count) {
   return SUCCEEDED;
 }
 
+// A 16-bit value, high byte first: in a section with room for both bytes
+// they go in at once, as two mem_insert calls would put them.
+int write_word(uint32_t value) {
+  if (p4.section != nullptr && p4.section_offset >= 0 &&
+      static_cast<size_t>(p4.section_offset) + 2 <= p4.section->image.size()) {
+    uint8_t *at = &p4.section->image[static_cast<size_t>(p4.section_offset)];
+    at[0] = static_cast<uint8_t>(value >> 8);
+    at[1] = static_cast<uint8_t>(value);
+    move_position(2);
+    return SUCCEEDED;
+  }
+  return write_value(value, 2);
+}
+
 int write_padding(int count) {
   for (int i = 0; i < count; i++)
     if (mem_insert_padding() == FAILED)
@@ -943,7 +957,7 @@ int handle_command(const stream_record &r) {
       return mem_insert(r.numbers[0] & 0xFF);
     case stream_op::WORD:
       describe("Writing a 16-bit value");
-      return write_value(static_cast<uint32_t>(r.numbers[0]), 2);
+      return write_word(static_cast<uint32_t>(r.numbers[0]));
     case stream_op::VALUE_24:
       describe("Writing a 24-bit value");
       return write_value(static_cast<uint32_t>(r.numbers[0]), 3);
@@ -1041,7 +1055,18 @@ int internal_phase_2() {
   stream_cursor cursor;
   stream_record record;
   for (;;) {
-    int result = stream_read_command(&cursor, &record);
+    // A line mark, the most common command, needs no record.
+    int32_t value = 0;
+    const stream_op op = stream_read_short(&cursor, &value);
+    if (op == stream_op::LINE) {
+      p4.line = value;
+      continue;
+    }
+    int result = SUCCEEDED;
+    if (op != stream_op{})
+      stream_short_record(op, value, &record);
+    else
+      result = stream_read_command_slow(&cursor, &record);
     if (result == STREAM_END)
       break;
     if (result == STREAM_UNKNOWN_COMMAND)

@@ -9,8 +9,6 @@
 
 namespace {
 
-const char empty_name[] = "";
-
 // One reading pass over the stream's bytes; the stream itself is the global.
 struct decoder {
   const uint8_t *at;
@@ -116,14 +114,14 @@ int read_fields(decoder *in, field_layout layout, stream_record *record) {
 
 }  // namespace
 
-int stream_read_command(stream_cursor *cursor, stream_record *record) {
+int stream_read_command_slow(stream_cursor *cursor, stream_record *record) {
   const uint8_t *const start = reinterpret_cast<const uint8_t *>(data_stream.data());
   const uint8_t *const end = start + data_stream.size();
   const uint8_t *at = start + cursor->position;
   record->bits_kind = bits_op::NONE;
   record->number_count = 0;
   record->name_length = 0;
-  record->name = empty_name;
+  record->name = stream_no_name;
   if (at >= end) {
     record->letter = stream_op{};
     cursor->position = data_stream.size();
@@ -149,6 +147,28 @@ int stream_read_command(stream_cursor *cursor, stream_record *record) {
     record->number_count = 1;
     cursor->position = static_cast<size_t>(at - start);
     return SUCCEEDED;
+  }
+  // Labels and references: a name whose length takes one byte, after a
+  // number of one byte for the ones that carry one.
+  const field_layout layout = layout_of(record->letter);
+  if (layout == LAYOUT_NAME || (layout == LAYOUT_INT_NAME && at < end && at[0] < 0x80)) {
+    const uint8_t *length_at = at;
+    if (layout == LAYOUT_INT_NAME) {
+      record->numbers[0] = static_cast<int32_t>((at[0] >> 1) ^ (0U - (at[0] & 1U)));
+      length_at++;
+    }
+    // A length of 1 to 63, whose zigzag form is even and below 0x80.
+    if (length_at < end && length_at[0] < 0x80 && length_at[0] != 0 && (length_at[0] & 1) == 0) {
+      const int32_t length = length_at[0] >> 1;
+      const uint8_t *const name = length_at + 1;
+      if (end - name > length && name[length] == 0) {
+        record->number_count = layout == LAYOUT_INT_NAME ? 1 : 0;
+        record->name = reinterpret_cast<const char *>(name);
+        record->name_length = length;
+        cursor->position = static_cast<size_t>(name + length + 1 - start);
+        return SUCCEEDED;
+      }
+    }
   }
   return read_command_fields(cursor, record, at, end);
 }

@@ -14,7 +14,29 @@ namespace {
 // Room for an op and four numbers.
 constexpr size_t COMMAND_ROOM = 1 + 4 * STREAM_NUMBER_ROOM;
 
-inline void append(const char *start, const char *end) { data_stream.append(start, static_cast<size_t>(end - start)); }
+// Most commands (and pairs of them) are two to six bytes: a copy of a known
+// length is a move or two in place, where one of any length is a call.
+[[gnu::always_inline]] inline void append(const char *start, const char *end) {
+  switch (end - start) {
+    case 2:
+      data_stream.append(start, 2);
+      return;
+    case 3:
+      data_stream.append(start, 3);
+      return;
+    case 4:
+      data_stream.append(start, 4);
+      return;
+    case 5:
+      data_stream.append(start, 5);
+      return;
+    case 6:
+      data_stream.append(start, 6);
+      return;
+    default:
+      data_stream.append(start, static_cast<size_t>(end - start));
+  }
+}
 
 // Names are short as a rule: one append for the command and its name, two
 // more for a long name.
@@ -42,6 +64,19 @@ void stream_command(stream_op op, int32_t value) {
   char buffer[COMMAND_ROOM];
   char *out = buffer;
   *out++ = static_cast<char>(op);
+  // Line marks and most values take one or two bytes.
+  const uint32_t z = (static_cast<uint32_t>(value) << 1) ^ (0U - (static_cast<uint32_t>(value) >> 31));
+  if (z < 0x80) {
+    buffer[1] = static_cast<char>(z);
+    data_stream.append(buffer, 2);
+    return;
+  }
+  if (z < 0x4000) {
+    buffer[1] = static_cast<char>(z | 0x80);
+    buffer[2] = static_cast<char>(z >> 7);
+    data_stream.append(buffer, 3);
+    return;
+  }
   out = put_stream_number(out, value);
   append(buffer, out);
 }

@@ -257,7 +257,17 @@ int parse_more() {
   stream_record record;
   for (;;) {
     stream_cursor before = state.cursor;
-    int result = stream_read_command(&state.cursor, &record);
+    // Line marks and data of a fixed size only move the position: counted
+    // without a record.
+    int32_t value = 0;
+    const stream_op op = stream_read_short(&state.cursor, &value);
+    if (op != stream_op{} && stream_count_short(&state.at, op, value))
+      continue;
+    int result = SUCCEEDED;
+    if (op != stream_op{})
+      stream_short_record(op, value, &record);
+    else
+      result = stream_read_command_slow(&state.cursor, &record);
     if (result == STREAM_END)
       return SUCCEEDED;
     if (result == STREAM_UNKNOWN_COMMAND) {

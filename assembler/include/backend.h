@@ -134,6 +134,98 @@ inline constexpr int STREAM_END = 2;
 inline constexpr int STREAM_UNKNOWN_COMMAND = 3;    // op in the record; the reader passes over its byte alone
 inline constexpr int STREAM_UNKNOWN_BITS_KIND = 4;  // kind in bits_kind
 
+// The fields each command carries, by op.
+enum field_layout : uint8_t {
+  LAYOUT_UNKNOWN,
+  LAYOUT_NONE,       // FILE_END
+  LAYOUT_INT,        // LINE <line>
+  LAYOUT_INT2,       // FILL_8 <count> <value>
+  LAYOUT_INT4,       // INCBIN <id> <swap> <skip> <length>
+  LAYOUT_NAME,       // LABEL <name>
+  LAYOUT_INT_NAME,   // REF_CP1610_BRANCH <control> <name>
+  LAYOUT_NAMESPACE,  // NAMESPACE NAMESPACE_NONE, or NAMESPACE_NAMED <name>
+  LAYOUT_BITS,       // BITS <width> <bits_op> <value or name>, or BITS BITS_FINISH
+};
+
+struct stream_layouts {
+  field_layout by_op[256];
+  constexpr stream_layouts() : by_op() {
+    constexpr struct {
+      stream_op op;
+      field_layout layout;
+    } rows[] = {
+        {stream_op::FILE_END, LAYOUT_NONE},
+        {stream_op::FILE_ID, LAYOUT_INT},
+        {stream_op::LINE, LAYOUT_INT},
+        {stream_op::NAMESPACE, LAYOUT_NAMESPACE},
+        {stream_op::BANK_SLOT, LAYOUT_INT2},
+        {stream_op::ORIGIN, LAYOUT_INT},
+        {stream_op::BASE, LAYOUT_INT},
+        {stream_op::SECTION, LAYOUT_INT},
+        {stream_op::SECTION_AT, LAYOUT_INT2},
+        {stream_op::SECTION_END, LAYOUT_NONE},
+        {stream_op::LABEL, LAYOUT_NAME},
+        {stream_op::SYMBOL, LAYOUT_NAME},
+        {stream_op::BREAKPOINT, LAYOUT_NONE},
+        {stream_op::BYTE, LAYOUT_INT},
+        {stream_op::WORD, LAYOUT_INT},
+        {stream_op::VALUE_24, LAYOUT_INT},
+        {stream_op::VALUE_32, LAYOUT_INT},
+        {stream_op::FILL_8, LAYOUT_INT2},
+        {stream_op::SKIP, LAYOUT_INT2},
+        {stream_op::FILL_16, LAYOUT_INT2},
+        {stream_op::FILL_24, LAYOUT_INT2},
+        {stream_op::FILL_32, LAYOUT_INT2},
+        {stream_op::INCBIN, LAYOUT_INT4},
+        {stream_op::CALC_8, LAYOUT_INT},
+        {stream_op::CALC_16, LAYOUT_INT},
+        {stream_op::CALC_24, LAYOUT_INT},
+        {stream_op::CALC_32, LAYOUT_INT},
+        {stream_op::CALC_CP1610_ADDRESS, LAYOUT_INT},
+        {stream_op::CALC_CP1610_BRANCH, LAYOUT_INT2},
+        {stream_op::ASSERT, LAYOUT_INT},
+        {stream_op::CALC_16_SECOND, LAYOUT_INT},
+        {stream_op::CALC_8_EVEN, LAYOUT_INT},
+        {stream_op::CALC_13, LAYOUT_INT2},
+        {stream_op::CALC_10, LAYOUT_INT2},
+        {stream_op::CALC_7, LAYOUT_INT},
+        {stream_op::REF_8, LAYOUT_NAME},
+        {stream_op::REF_8_SECOND, LAYOUT_NAME},
+        {stream_op::REF_16, LAYOUT_NAME},
+        {stream_op::REF_24, LAYOUT_NAME},
+        {stream_op::REF_32, LAYOUT_NAME},
+        {stream_op::REF_CP1610_ADDRESS, LAYOUT_NAME},
+        {stream_op::REF_CP1610_BRANCH, LAYOUT_INT_NAME},
+        {stream_op::REF_8_EVEN, LAYOUT_NAME},
+        {stream_op::REF_16_SECOND, LAYOUT_NAME},
+        {stream_op::REF_16_THIRD, LAYOUT_NAME},
+        {stream_op::REF_13, LAYOUT_INT_NAME},
+        {stream_op::REF_10, LAYOUT_INT_NAME},
+        {stream_op::REF_NBIT, LAYOUT_INT_NAME},
+        {stream_op::REF_8_BRANCH, LAYOUT_NAME},
+        {stream_op::REF_12_BRANCH, LAYOUT_INT_NAME},
+        {stream_op::REF_PC_RELATIVE, LAYOUT_INT_NAME},
+        {stream_op::BITS, LAYOUT_BITS},
+        {stream_op::SWAP_NEXT, LAYOUT_NONE},
+        {stream_op::SPECIAL_VALUE, LAYOUT_INT},
+        {stream_op::SAVE_ADDRESS, LAYOUT_NONE},
+        {stream_op::RESTORE_ADDRESS, LAYOUT_NONE},
+        {stream_op::BLOCK, LAYOUT_INT},
+        {stream_op::BLOCK_END, LAYOUT_NONE},
+        {stream_op::STRUCT_POSITION, LAYOUT_INT2},
+        {stream_op::MACRO_START, LAYOUT_INT_NAME},
+        {stream_op::MACRO_END, LAYOUT_INT_NAME},
+        {stream_op::REPETITION_START, LAYOUT_NONE},
+        {stream_op::REPETITION_END, LAYOUT_NONE},
+    };
+    for (const auto &row : rows)
+      by_op[static_cast<unsigned char>(row.op)] = row.layout;
+  }
+};
+inline constexpr stream_layouts stream_layout_table;
+
+inline field_layout layout_of(stream_op op) { return stream_layout_table.by_op[static_cast<unsigned char>(op)]; }
+
 // One command as read: the letter, its numbers in order, and its name (for
 // the commands that carry one). A BITS command keeps its width in numbers[0]
 // and its field's kind in bits_kind (NONE for the closing BITS_FINISH);
@@ -154,8 +246,46 @@ struct stream_cursor {
   size_t position = 0;
 };
 
-// Fetches the next command at the cursor.
-int stream_read_command(stream_cursor *cursor, stream_record *record);
+// The short form of a command: an op with one number of one or two bytes
+// (line marks, most words and bytes). stream_read_short takes one at the
+// cursor with a single end check and returns its op, or returns stream_op{}
+// (no op has that value) and leaves the cursor alone. A replay can count such
+// a command with no record at all; stream_short_record makes the record that
+// stream_read_command would have made of it.
+inline stream_op stream_read_short(stream_cursor *cursor, int32_t *value) {
+  const size_t position = cursor->position;
+  if (position + 3 > data_stream.size())
+    return stream_op{};
+  const uint8_t *const at = reinterpret_cast<const uint8_t *>(data_stream.data()) + position;
+  const stream_op op = static_cast<stream_op>(at[0]);
+  if (layout_of(op) != LAYOUT_INT || (at[1] >= 0x80 && at[2] >= 0x80))
+    return stream_op{};
+  const bool one_byte = at[1] < 0x80;
+  const uint32_t z = one_byte ? at[1] : (at[1] & 0x7FU) | (static_cast<uint32_t>(at[2]) << 7);
+  *value = static_cast<int32_t>((z >> 1) ^ (0U - (z & 1)));
+  cursor->position = position + (one_byte ? 2 : 3);
+  return op;
+}
+inline constexpr char stream_no_name[] = "";
+inline void stream_short_record(stream_op op, int32_t value, stream_record *record) {
+  record->letter = op;
+  record->bits_kind = bits_op::NONE;
+  record->number_count = 1;
+  record->numbers[0] = value;
+  record->name_length = 0;
+  record->name = stream_no_name;
+}
+// Fetches the next command at the cursor: the short form in line, the rest
+// through stream_read_command_slow, which reads every command.
+int stream_read_command_slow(stream_cursor *cursor, stream_record *record);
+inline int stream_read_command(stream_cursor *cursor, stream_record *record) {
+  int32_t value = 0;
+  const stream_op op = stream_read_short(cursor, &value);
+  if (op == stream_op{})
+    return stream_read_command_slow(cursor, record);
+  stream_short_record(op, value, record);
+  return SUCCEEDED;
+}
 // The text form of the stream, for tests and for looking at a stream: each
 // command its letter and its fields, each field and command ended by a blank
 // ("k12 y697 +4 bfield "). stream_text renders data_stream from a position
@@ -247,6 +377,21 @@ inline int stream_count(stream_position *at, const stream_record &r, int32_t *ad
     return SUCCEEDED;
   }
   return stream_count_slow(at, r, advanced);
+}
+// stream_count for a command read by stream_read_short: counts a line mark or
+// data of a fixed size alike and says so; false (nothing counted) for the
+// other commands.
+inline bool stream_count_short(stream_position *at, stream_op op, int32_t value) {
+  const int units = fixed_units_of(op);
+  if (units >= 0) {
+    at->address += units;
+    return true;
+  }
+  if (op == stream_op::LINE) {
+    at->line = value;
+    return true;
+  }
+  return false;
 }
 // Where a section starts: the FREE kinds at 0, else its start address once
 // fixed, else the address given with it, else its ORG option, else the

@@ -293,16 +293,18 @@ TEST(StreamWriter, LineMarksMatchTheGeneralCommandAcrossCarriesAndJumps) {
   EXPECT_EQ(stream_text(), expected);
 }
 
-// Names up to the limit, on both sides of the writer's short-name buffer.
+// Names up to the limit, on both sides of the writer's short-name buffer and
+// of the reader's one-byte name length, after numbers of one and two bytes.
 TEST(StreamWriter, NamesOfEveryLengthAreWrittenWhole) {
-  for (size_t length : {1, 100, 127, 128, 129, 160, 200, static_cast<int>(MAX_NAME_LENGTH)}) {
+  for (size_t length : {1, 63, 64, 100, 127, 128, 129, 160, 200, static_cast<int>(MAX_NAME_LENGTH)}) {
     std::string name(length, 'n');
     name.back() = 'e';
     data_stream.clear();
     stream_command_text(stream_op::LABEL, name.c_str());
     stream_command_int_text(stream_op::REF_CP1610_BRANCH, -19, name.c_str());
+    stream_command_int_text(stream_op::REF_12_BRANCH, 64, name.c_str());
     stream_bits_label(3, name.c_str());
-    EXPECT_EQ(stream_text(), "L" + name + " (-19 " + name + " +3 b" + name + " ") << length;
+    EXPECT_EQ(stream_text(), "L" + name + " (-19 " + name + " m64 " + name + " +3 b" + name + " ") << length;
   }
 }
 
