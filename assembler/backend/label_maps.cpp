@@ -17,7 +17,7 @@ constexpr size_t REFERENCE_BLOCK = 1024;
 std::vector<unknown_reference *> reference_blocks;
 size_t references_in_last_block = REFERENCE_BLOCK;
 unknown_reference *spare_reference = nullptr;  // handed back, made fresh again on the next request
-int32_t references_in_list[3] = {};           // by REFERENCE_LIST_ code
+int32_t references_in_list[3] = {};            // by REFERENCE_LIST_ code
 
 // The names of the labels and references, one copy after another in blocks
 // that are never moved; a long name gets room of its own.
@@ -142,5 +142,6 @@ void free_backend_tables() {
   long_names.shrink_to_fit();
   references_in_last_block = REFERENCE_BLOCK;
   spare_reference = nullptr;
-  for (int32_t &count : references_in_list) count = 0;
+  for (int32_t &count : references_in_list)
+    count = 0;
 }
