@@ -11,18 +11,13 @@ hash_map *global_labels_map = nullptr;  // full label name -> label entry; made 
 label_entry *labels_first = nullptr;  // every label entry in definition order; phase 3 appends
 label_entry *labels_last = nullptr;
 
-unknown_reference *unknown_references_first =
-    nullptr;  // phase 4 appends the references it leaves to the linker
-unknown_reference *unknown_references_last = nullptr;
-unknown_reference *bankheader_references_first = nullptr;  // the same, made inside the BANKHEADER section
-unknown_reference *bankheader_references_last = nullptr;
-
 namespace {
 
 constexpr size_t REFERENCE_BLOCK = 1024;
 std::vector<unknown_reference *> reference_blocks;
 size_t references_in_last_block = REFERENCE_BLOCK;
 unknown_reference *spare_reference = nullptr;  // handed back, made fresh again on the next request
+int32_t references_in_list[3] = {};            // by REFERENCE_LIST_ code
 
 // The names of the labels and references, one copy after another in blocks
 // that are never moved; a long name gets room of its own.
@@ -89,7 +84,33 @@ unknown_reference *new_reference_record() {
   return &reference_blocks.back()[references_in_last_block++];
 }
 
-void give_back_reference_record(unknown_reference *reference) { spare_reference = reference; }
+// The record handed back is the last one made (phase 4 gives back only the
+// record it has just taken), so the one made again in its place keeps the
+// blocks in creation order.
+void give_back_reference_record(unknown_reference *reference) {
+  reference->list = 0;
+  spare_reference = reference;
+}
+
+void link_reference(unknown_reference *reference, uint8_t list) {
+  reference->list = list;
+  references_in_list[list]++;
+}
+
+int32_t reference_count(uint8_t list) { return references_in_list[list]; }
+
+unknown_reference *next_reference(uint8_t list, size_t *position) {
+  if (reference_blocks.empty())
+    return nullptr;
+  const size_t made = (reference_blocks.size() - 1) * REFERENCE_BLOCK + references_in_last_block;
+  while (*position < made) {
+    unknown_reference *reference = &reference_blocks[*position / REFERENCE_BLOCK][*position % REFERENCE_BLOCK];
+    ++*position;
+    if (reference->list == list)
+      return reference;
+  }
+  return nullptr;
+}
 
 bool stored_name::assign(const char *name) {
   const char *copy = store_name(name);
@@ -109,8 +130,6 @@ void free_backend_tables() {
     labels_first = next;
   }
   labels_last = nullptr;
-  unknown_references_first = nullptr;
-  bankheader_references_first = nullptr;
   for (unknown_reference *block : reference_blocks) delete[] block;
   reference_blocks.clear();
   reference_blocks.shrink_to_fit();
@@ -123,6 +142,6 @@ void free_backend_tables() {
   long_names.shrink_to_fit();
   references_in_last_block = REFERENCE_BLOCK;
   spare_reference = nullptr;
-  unknown_references_last = nullptr;
-  bankheader_references_last = nullptr;
+  for (int32_t &count : references_in_list)
+    count = 0;
 }

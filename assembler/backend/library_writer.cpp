@@ -28,13 +28,9 @@ void put_labels(output_bytes &out) {
 
 // The BANKHEADER list has no place in a library.
 int put_references(output_bytes &out) {
-  int32_t count = 0;
-  for (const unknown_reference *reference = unknown_references_first; reference != nullptr;
-       reference = reference->next)
-    count++;
-  put_int32(out, count);
-  for (const unknown_reference *reference = unknown_references_first; reference != nullptr;
-       reference = reference->next) {
+  put_int32(out, reference_count(REFERENCE_LIST_ORDINARY));
+  size_t position = 0;
+  while (const unknown_reference *reference = next_reference(REFERENCE_LIST_ORDINARY, &position)) {
     put_string(out, reference->name.c_str());
     put_byte(out, reference->kind);
     put_byte(out, reference->special);

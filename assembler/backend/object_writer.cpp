@@ -112,16 +112,12 @@ void put_reference(output_bytes &out, const unknown_reference *reference, bool b
 }
 
 void put_references(output_bytes &out) {
-  int32_t count = 0;
-  for (const unknown_reference *list : {unknown_references_first, bankheader_references_first})
-    for (const unknown_reference *reference = list; reference != nullptr; reference = reference->next)
-      count++;
-  put_int32(out, count);
-  for (const unknown_reference *reference = unknown_references_first; reference != nullptr;
-       reference = reference->next)
+  put_int32(out, reference_count(REFERENCE_LIST_ORDINARY) + reference_count(REFERENCE_LIST_BANKHEADER));
+  size_t position = 0;
+  while (const unknown_reference *reference = next_reference(REFERENCE_LIST_ORDINARY, &position))
     put_reference(out, reference, false);
-  for (const unknown_reference *reference = bankheader_references_first; reference != nullptr;
-       reference = reference->next)
+  position = 0;
+  while (const unknown_reference *reference = next_reference(REFERENCE_LIST_BANKHEADER, &position))
     put_reference(out, reference, true);
 }
 

@@ -231,17 +231,9 @@ unknown_reference *new_unknown_reference(int kind, std::string name) {
       give_back_reference_record(ref);
       return nullptr;
     }
-    if (bankheader_references_last == nullptr)
-      bankheader_references_first = ref;
-    else
-      bankheader_references_last->next = ref;
-    bankheader_references_last = ref;
+    link_reference(ref, REFERENCE_LIST_BANKHEADER);
   } else {
-    if (unknown_references_last == nullptr)
-      unknown_references_first = ref;
-    else
-      unknown_references_last->next = ref;
-    unknown_references_last = ref;
+    link_reference(ref, REFERENCE_LIST_ORDINARY);
   }
   return ref;
 }

@@ -504,7 +504,6 @@ inline constexpr int CALCULATION_CP1610_BRANCH = 13;   // )
 // fields are stored in one byte each: the files carry only their low byte.
 struct unknown_reference {
   stored_name name;  // mangled and namespace-qualified
-  unknown_reference *next = nullptr;
   int32_t file_id = 0;
   int32_t line = 0;
   int32_t section_id = 0;  // 0 outside sections
@@ -517,18 +516,26 @@ struct unknown_reference {
   uint8_t slot = 0;
   uint8_t bit_position = 0;  // .BITS: bits already used in the current byte
   uint8_t bit_count = 0;     // .BITS: bits to define; kind 10: width
+  uint8_t list = 0;          // REFERENCE_LIST_ once linked into a list, 0 before
 };
-// The ordinary list and the list of references made inside BANKHEADER
-// (owned here; freed by free_backend_tables).
-extern unknown_reference *unknown_references_first;
-extern unknown_reference *unknown_references_last;
-extern unknown_reference *bankheader_references_first;
-extern unknown_reference *bankheader_references_last;
+// The ordinary list and the list of references made inside BANKHEADER. The
+// records sit in blocks in the order they were made (owned here; freed by
+// free_backend_tables), and a record's list byte says which list it is in,
+// so a list is walked over the blocks without links.
+inline constexpr uint8_t REFERENCE_LIST_ORDINARY = 1;
+inline constexpr uint8_t REFERENCE_LIST_BANKHEADER = 2;
 // A fresh record (null when memory runs out). Records are made in blocks, as
 // a program leaves tens of thousands of references; one that is not linked
 // into a list is handed back with give_back_reference_record.
 unknown_reference *new_reference_record();
 void give_back_reference_record(unknown_reference *reference);
+// Appends the record (the last one made) to a list.
+void link_reference(unknown_reference *reference, uint8_t list);
+// The references in a list.
+int32_t reference_count(uint8_t list);
+// The list's next reference after *position (0 before the first; the walk
+// moves it on); null after the last.
+unknown_reference *next_reference(uint8_t list, size_t *position);
 
 // --- Label names shared by phases 3 and 4 ------------------------------------
 // Anonymous names ("__", "_b", "-", "+++", "x", "aaa:x" ...) stay out of the

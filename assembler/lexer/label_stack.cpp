@@ -39,9 +39,11 @@ void replace_label_placeholder(char *name) {
     copy_bounded(name, latest_label_name);
 }
 
+// Only the entries filled since the last top-level label can be non-empty:
+// the others (half a megabyte) are never touched, so they take no memory.
 void clear_label_stack() {
-  for (auto &entry : label_stack)
-    entry[0] = '\0';
+  for (int i = 0; i <= deepest_filled; i++)
+    label_stack[i][0] = '\0';
   deepest_filled = 0;
   label_level = 0;
   latest_label[0] = '\0';

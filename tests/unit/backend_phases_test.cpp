@@ -163,10 +163,13 @@ class Backend : public ::testing::Test {
     return result;
   }
 
-  static std::vector<unknown_reference *> references(unknown_reference *first) {
-    std::vector<unknown_reference *> list;
-    for (unknown_reference *r = first; r != nullptr; r = r->next) list.push_back(r);
-    return list;
+  // The list as the writers walk it; its count must agree.
+  static std::vector<unknown_reference *> references(uint8_t list) {
+    std::vector<unknown_reference *> found;
+    size_t position = 0;
+    while (unknown_reference *r = next_reference(list, &position)) found.push_back(r);
+    EXPECT_EQ(static_cast<size_t>(reference_count(list)), found.size());
+    return found;
   }
 
   static label_entry *label(const char *name) {
@@ -514,7 +517,7 @@ TEST_F(Backend, ReferencesAreWrittenOrLeftToTheLinker) {
       std::string err;
       ASSERT_EQ(run("B0 0 O0 f1 k3 S1 " + cmd + "s Ltarget ", &err), SUCCEEDED) << cmd << err;
       EXPECT_EQ(sections_first->image, as_label ? c.with_label : c.with_value) << cmd;
-      std::vector<unknown_reference *> refs = references(unknown_references_first);
+      std::vector<unknown_reference *> refs = references(REFERENCE_LIST_ORDINARY);
       bool left = as_label || c.with_value == c.with_label;
       ASSERT_EQ(refs.size(), left ? 1u : 0u) << cmd;
       if (!left)
@@ -679,7 +682,7 @@ TEST_F(Backend, BitsFieldsPackValuesReferencesAndStacks) {
   ASSERT_EQ(run(stream), SUCCEEDED);
   // 101 00 01 | 0000 then flushed.
   EXPECT_EQ(sections_first->image, (std::vector<uint8_t>{0xA2, 0x00}));
-  std::vector<unknown_reference *> refs = references(unknown_references_first);
+  std::vector<unknown_reference *> refs = references(REFERENCE_LIST_ORDINARY);
   ASSERT_EQ(refs.size(), 1u);
   EXPECT_EQ(refs[0]->kind, REFERENCE_BITS);
   EXPECT_EQ(refs[0]->bit_position, 3);
@@ -748,7 +751,7 @@ TEST_F(Backend, PaddingOutsideSectionsMarksUsageOnly) {
             (std::vector<uint8_t>{9, 0, 0x55, 8, 0}));
   EXPECT_EQ(std::vector<uint8_t>(rom_usage.begin(), rom_usage.begin() + 5),
             (std::vector<uint8_t>{2, 1, 1, 2, 0}));
-  std::vector<unknown_reference *> refs = references(unknown_references_first);
+  std::vector<unknown_reference *> refs = references(REFERENCE_LIST_ORDINARY);
   ASSERT_EQ(refs.size(), 1u);
   EXPECT_EQ(refs[0]->kind, REFERENCE_CP1610_ADDRESS);
   EXPECT_EQ(refs[0]->address, 1);
@@ -780,10 +783,10 @@ TEST_F(Backend, BankHeaderReferencesGoToTheirOwnList) {
   add_section("BANKHEADER", SECTION_HEADER);
   add_section("CODE");
   ASSERT_EQ(run("B0 0 O0 S1 rstart s S2 rother s "), SUCCEEDED);
-  ASSERT_EQ(references(bankheader_references_first).size(), 1u);
-  EXPECT_STREQ(bankheader_references_first->name.c_str(), "start");
-  ASSERT_EQ(references(unknown_references_first).size(), 1u);
-  EXPECT_STREQ(unknown_references_first->name.c_str(), "other");
+  ASSERT_EQ(references(REFERENCE_LIST_BANKHEADER).size(), 1u);
+  EXPECT_STREQ(references(REFERENCE_LIST_BANKHEADER)[0]->name.c_str(), "start");
+  ASSERT_EQ(references(REFERENCE_LIST_ORDINARY).size(), 1u);
+  EXPECT_STREQ(references(REFERENCE_LIST_ORDINARY)[0]->name.c_str(), "other");
 
   reset_tables();
   add_section("BANKHEADER", SECTION_HEADER);
@@ -793,6 +796,9 @@ TEST_F(Backend, BankHeaderReferencesGoToTheirOwnList) {
       err,
       "main.s:5: _NEW_UNKNOWN_REFERENCE: Referring to a local label (\"_local\") from inside a bank header "
       "section is not allowed.\n");
+  // The refused record is handed back, in neither list.
+  EXPECT_TRUE(references(REFERENCE_LIST_BANKHEADER).empty());
+  EXPECT_TRUE(references(REFERENCE_LIST_ORDINARY).empty());
 }
 
 TEST_F(Backend, ReturnOrgIncbinAndStructurePositions) {
@@ -823,7 +829,7 @@ TEST_F(Backend, ChildLabelReferencesAndNamespacedReferences) {
   ASSERT_EQ(run("B0 0 O0 f1 S1 t1 lib Lhelper d0 t0 Lmain L@inner d0 r@@loop t1 lib rhelper rother s "),
             SUCCEEDED);
   std::vector<std::string> names;
-  for (unknown_reference *r = unknown_references_first; r != nullptr; r = r->next) names.push_back(r->name.c_str());
+  for (unknown_reference *r : references(REFERENCE_LIST_ORDINARY)) names.push_back(r->name.c_str());
   EXPECT_EQ(names, (std::vector<std::string>{"main@inner@loop", "lib.helper", "other"}));
 }
 
@@ -885,8 +891,9 @@ TEST_F(Backend, SpecialValuesAndExplicitSectionAddresses) {
   // 8-bit calculations; "P"/"p" save and restore the address in phase 3.
   ASSERT_EQ(run("B0 0 O0 A1 48 v9 rfar c" + std::to_string(id) + " s P d1 p Lback "), SUCCEEDED);
   EXPECT_EQ(sections_first->start_address, 48);
-  ASSERT_NE(unknown_references_first, nullptr);
-  EXPECT_EQ(unknown_references_first->special, 9);
+  std::vector<unknown_reference *> refs = references(REFERENCE_LIST_ORDINARY);
+  ASSERT_FALSE(refs.empty());
+  EXPECT_EQ(refs[0]->special, 9);
   EXPECT_EQ(s->special_kind, 9);
   EXPECT_EQ(label("back")->address, 3);
 }

@@ -205,13 +205,7 @@ class OutputWriter : public ::testing::Test {
     reference->section_id = section != nullptr ? section->id : 0;
     reference->file_id = 1;
     reference->line = 7;
-    unknown_reference **first = bank_header ? &bankheader_references_first : &unknown_references_first;
-    unknown_reference **last = bank_header ? &bankheader_references_last : &unknown_references_last;
-    if (*last != nullptr)
-      (*last)->next = reference;
-    else
-      *first = reference;
-    *last = reference;
+    link_reference(reference, bank_header ? REFERENCE_LIST_BANKHEADER : REFERENCE_LIST_ORDINARY);
     return reference;
   }
 
