@@ -96,7 +96,7 @@ const std::vector<expected_command> every_command = {
 std::string number_bytes(int32_t value) {
   data_stream.clear();
   stream_command(stream_op::BYTE, value);
-  return data_stream.substr(1);
+  return stream_bytes().substr(1);
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ TEST(StreamReader, ReadsEveryCommandOfTheFormat) {
     EXPECT_EQ(static_cast<char>(record.bits_kind), command.bits_kind) << command.text;
   }
   EXPECT_EQ(stream_read_command(&cursor, &record), STREAM_END);
-  EXPECT_EQ(cursor.position, data_stream.size());
+  EXPECT_EQ(stream_cursor_place(cursor), stream_end());
   EXPECT_EQ(stream_text(), shown);
 }
 
@@ -154,9 +154,9 @@ TEST(StreamReader, DamagedStreamsAreReportedNotMisread) {
   for (const std::string &form : whole_forms) {
     data_stream.clear();
     ASSERT_EQ(stream_append_text(form), SUCCEEDED) << form;
-    const std::string whole = data_stream;
+    const std::string whole = stream_bytes();
     for (size_t cut = 1; cut < whole.size(); cut++) {
-      data_stream = whole.substr(0, cut);
+      stream_set_bytes(whole.substr(0, cut));
       stream_cursor cursor;
       stream_record record;
       EXPECT_EQ(stream_read_command(&cursor, &record), FAILED) << form << " cut at " << cut;
@@ -179,7 +179,7 @@ TEST(StreamReader, DamagedStreamsAreReportedNotMisread) {
       {"%" + number_bytes(12), STREAM_UNKNOWN_COMMAND, '%'},
   };
   for (const damaged &c : cases) {
-    data_stream = c.bytes;
+    stream_set_bytes(c.bytes);
     stream_cursor cursor;
     stream_record record;
     EXPECT_EQ(stream_read_command(&cursor, &record), c.result) << c.letter;
@@ -188,16 +188,16 @@ TEST(StreamReader, DamagedStreamsAreReportedNotMisread) {
   // The text form shows where a stream stops making sense.
   data_stream.clear();
   stream_line_mark(3);
-  data_stream += "x";
+  stream_append_bytes("x", 1);
   EXPECT_EQ(stream_text(), "k3 ?");
   // A text form that is damaged goes in as it stands from there on.
   data_stream.clear();
   EXPECT_EQ(stream_append_text("k1 x4 "), FAILED);
-  EXPECT_EQ(data_stream.substr(data_stream.size() - 3), "x4 ");
+  EXPECT_EQ(stream_bytes().substr(stream_bytes().size() - 3), "x4 ");
 }
 
 TEST(StreamReader, UnknownLetterIsSkippableByTheReadersThatIgnoreIt) {
-  data_stream = "%";
+  stream_set_bytes("%");
   stream_line_mark(3);
   stream_cursor cursor;
   stream_record record;
