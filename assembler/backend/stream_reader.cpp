@@ -107,6 +107,8 @@ int read_fields(decoder *in, field_layout layout, stream_record *record) {
                                           const uint8_t *end) {
   decoder in{at, end};
   int result = read_fields(&in, layout_of(record->letter), record);
+  if (result == SUCCEEDED && record->letter == stream_op::LINE)
+    cursor->line = record->numbers[0];
   // An unknown op is passed over alone.
   cursor->offset = static_cast<size_t>(in.at - cursor->bytes);
   return result;
@@ -158,6 +160,12 @@ int stream_read_command_slow(stream_cursor *cursor, stream_record *record) {
     record->letter = stream_op{};
     return STREAM_END;
   }
+  if (*at == STREAM_LINE_NEXT || *at == STREAM_LINE_SAME) {
+    cursor->line = static_cast<int32_t>(static_cast<uint32_t>(cursor->line) + (*at == STREAM_LINE_NEXT ? 1U : 0U));
+    stream_short_record(stream_op::LINE, cursor->line, record);
+    cursor->offset++;
+    return SUCCEEDED;
+  }
   record->letter = static_cast<stream_op>(*at++);
   // Most commands are an op and one number of one to three bytes (line
   // marks, words, bytes): read those without the general field machinery.
@@ -176,6 +184,8 @@ int stream_read_command_slow(stream_cursor *cursor, stream_record *record) {
     }
     record->numbers[0] = static_cast<int32_t>((z >> 1) ^ (0U - (z & 1)));
     record->number_count = 1;
+    if (record->letter == stream_op::LINE)
+      cursor->line = record->numbers[0];
     cursor->offset = static_cast<size_t>(at - start);
     return SUCCEEDED;
   }
@@ -202,6 +212,21 @@ int stream_read_command_slow(stream_cursor *cursor, stream_record *record) {
     }
   }
   return read_command_fields(cursor, record, at, end);
+}
+
+stream_cursor stream_cursor_at(size_t place) {
+  stream_cursor cursor;
+  stream_record record;
+  while (stream_cursor_place(cursor) < place) {
+    stream_cursor next = cursor;
+    if (stream_read_command(&next, &record) == STREAM_END || stream_cursor_place(next) > place)
+      break;
+    cursor = next;
+  }
+  cursor.block = place >> STREAM_BLOCK_SHIFT;
+  cursor.offset = place & ((size_t{1} << STREAM_BLOCK_SHIFT) - 1);
+  cursor.filled = 0;
+  return cursor;
 }
 
 bool stream_data_size(const stream_record &r, int32_t *size) {

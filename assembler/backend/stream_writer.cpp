@@ -15,9 +15,17 @@ namespace {
 // Room for an op and four numbers.
 constexpr size_t COMMAND_ROOM = 1 + 4 * STREAM_NUMBER_ROOM;
 
+// The line of the last line mark written, which a mark of the next or the
+// same line is kept relative to. Unknown after a rollback, raw bytes, and in
+// a stream cleared or not yet begun.
+int32_t last_line = 0;
+bool last_line_known = false;
+
 // A new block for a command of `need` bytes. Its bytes are left unwritten:
 // pages not written cost nothing.
 [[gnu::noinline]] char *start_block(size_t need) {
+  if (data_stream.empty())
+    last_line_known = false;
   const size_t room = need > STREAM_BLOCK_SIZE ? need : STREAM_BLOCK_SIZE;
   stream_block &block = data_stream.emplace_back();
   block.bytes.reset(new char[room]);
@@ -40,6 +48,20 @@ constexpr size_t COMMAND_ROOM = 1 + 4 * STREAM_NUMBER_ROOM;
   block.used = static_cast<size_t>(end - block.bytes.get());
 }
 
+// A line mark: one byte for the next line or the same one again.
+inline char *put_line_mark(char *out, int32_t line) {
+  const int64_t step = int64_t{line} - last_line;
+  if (last_line_known && (step == 0 || step == 1)) {
+    *out++ = static_cast<char>(step == 1 ? STREAM_LINE_NEXT : STREAM_LINE_SAME);
+  } else {
+    *out++ = static_cast<char>(stream_op::LINE);
+    out = put_stream_number(out, line);
+  }
+  last_line = line;
+  last_line_known = true;
+  return out;
+}
+
 // A name after the fields written up to `out`: its length, its characters and a NUL.
 inline char *put_name(char *out, const char *name, size_t length) {
   out = put_stream_number(out, static_cast<int32_t>(length));
@@ -52,7 +74,7 @@ inline size_t room_with_name(size_t length) { return COMMAND_ROOM + STREAM_NUMBE
 
 }  // namespace
 
-void stream_line_mark(int32_t line) { stream_command(stream_op::LINE, line); }
+void stream_line_mark(int32_t line) { commit(put_line_mark(room_for(COMMAND_ROOM), line)); }
 
 void release_data_stream() { std::vector<stream_block>().swap(data_stream); }
 
@@ -70,6 +92,7 @@ void stream_truncate(size_t place) {
   data_stream.resize(block + 1);
   if (offset < data_stream.back().used)
     data_stream.back().used = offset;
+  last_line_known = false;
 }
 
 std::string stream_bytes() {
@@ -86,6 +109,7 @@ void stream_set_bytes(const std::string &bytes) {
 }
 
 void stream_append_bytes(const char *bytes, size_t length) {
+  last_line_known = false;
   char *const out = room_for(length);
   std::memcpy(out, bytes, length);
   commit(out + length);
@@ -93,6 +117,10 @@ void stream_append_bytes(const char *bytes, size_t length) {
 
 void stream_command(stream_op op, int32_t value) {
   char *const out = room_for(COMMAND_ROOM);
+  if (op == stream_op::LINE) {
+    commit(put_line_mark(out, value));
+    return;
+  }
   out[0] = static_cast<char>(op);
   // Line marks and most values take one or two bytes.
   const uint32_t z = (static_cast<uint32_t>(value) << 1) ^ (0U - (static_cast<uint32_t>(value) >> 31));
@@ -132,8 +160,12 @@ void stream_command2(stream_op op, int32_t first, int32_t second) {
 
 void stream_command_pair(stream_op first_op, int32_t first, stream_op second_op, int32_t second) {
   char *out = room_for(COMMAND_ROOM);
-  *out++ = static_cast<char>(first_op);
-  out = put_stream_number(out, first);
+  if (first_op == stream_op::LINE) {
+    out = put_line_mark(out, first);
+  } else {
+    *out++ = static_cast<char>(first_op);
+    out = put_stream_number(out, first);
+  }
   *out++ = static_cast<char>(second_op);
   commit(put_stream_number(out, second));
 }

@@ -273,16 +273,18 @@ struct stream_cursor {
   size_t offset = 0;
   size_t filled = 0;  // the block's length when last looked at
   size_t block = 0;
+  int32_t line = 0;  // the line of the last line mark read
   bool frees_what_it_read = false;
 };
+// Most line marks are of the line after the last mark's, or of the same line
+// again: such a mark is kept in one byte (no op has these values), and the
+// reader gives back the LINE command with its line.
+inline constexpr uint8_t STREAM_LINE_NEXT = 0x01;
+inline constexpr uint8_t STREAM_LINE_SAME = 0x02;
 inline void stream_cursor_recheck(stream_cursor *cursor) { cursor->filled = 0; }
-// A cursor at a place of stream_end, and the place of a cursor.
-inline stream_cursor stream_cursor_at(size_t place) {
-  stream_cursor cursor;
-  cursor.block = place >> STREAM_BLOCK_SHIFT;
-  cursor.offset = place & ((size_t{1} << STREAM_BLOCK_SHIFT) - 1);
-  return cursor;
-}
+// A cursor at a place of stream_end (it reads up to there, for the line of the
+// last mark before it), and the place of a cursor.
+stream_cursor stream_cursor_at(size_t place);
 inline size_t stream_cursor_place(const stream_cursor &cursor) {
   return (cursor.block << STREAM_BLOCK_SHIFT) | cursor.offset;
 }
@@ -298,12 +300,20 @@ inline stream_op stream_read_short(stream_cursor *cursor, int32_t *value) {
   if (position + 3 > cursor->filled)
     return stream_op{};
   const uint8_t *const at = cursor->bytes + position;
+  if (static_cast<uint8_t>(at[0] - STREAM_LINE_NEXT) <= STREAM_LINE_SAME - STREAM_LINE_NEXT) {
+    cursor->line = static_cast<int32_t>(static_cast<uint32_t>(cursor->line) + (at[0] == STREAM_LINE_NEXT ? 1U : 0U));
+    *value = cursor->line;
+    cursor->offset = position + 1;
+    return stream_op::LINE;
+  }
   const stream_op op = static_cast<stream_op>(at[0]);
   if (layout_of(op) != LAYOUT_INT || (at[1] >= 0x80 && at[2] >= 0x80))
     return stream_op{};
   const bool one_byte = at[1] < 0x80;
   const uint32_t z = one_byte ? at[1] : (at[1] & 0x7FU) | (static_cast<uint32_t>(at[2]) << 7);
   *value = static_cast<int32_t>((z >> 1) ^ (0U - (z & 1)));
+  if (op == stream_op::LINE)
+    cursor->line = *value;
   cursor->offset = position + (one_byte ? 2 : 3);
   return op;
 }

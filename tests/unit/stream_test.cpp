@@ -293,6 +293,34 @@ TEST(StreamWriter, LineMarksMatchTheGeneralCommandAcrossCarriesAndJumps) {
   EXPECT_EQ(stream_text(), expected);
 }
 
+// A line mark of the next line or the same one is kept in a byte, relative to
+// the last mark written: a rollback, raw bytes or a cleared stream leave no
+// last mark to count from, and a text from a place counts from the marks
+// before it.
+TEST(StreamWriter, LineMarksKeptRelativeToTheLastReadBackWhole) {
+  data_stream.clear();
+  stream_line_mark(5);
+  size_t before = stream_end();
+  stream_line_mark(6);
+  EXPECT_EQ(stream_end() - before, 1u);
+  before = stream_end();
+  stream_line_mark(6);
+  EXPECT_EQ(stream_end() - before, 1u);
+  const size_t saved = stream_end();
+  stream_line_mark(7);
+  stream_truncate(saved);
+  stream_command_pair(stream_op::LINE, 7, stream_op::WORD, 1);
+  EXPECT_EQ(stream_text(), "k5 k6 k6 k7 y1 ");
+  EXPECT_EQ(stream_text(saved), "k7 y1 ");
+  ASSERT_EQ(stream_append_text("k20 "), SUCCEEDED);
+  stream_line_mark(8);
+  EXPECT_EQ(stream_text(), "k5 k6 k6 k7 y1 k20 k8 ");
+  data_stream.clear();
+  stream_command(stream_op::WORD, 2);
+  stream_command(stream_op::LINE, 9);
+  EXPECT_EQ(stream_text(), "y2 k9 ");
+}
+
 // Names up to the limit, on both sides of the writer's short-name buffer and
 // of the reader's one-byte name length, after numbers of one and two bytes.
 TEST(StreamWriter, NamesOfEveryLengthAreWrittenWhole) {
