@@ -1044,7 +1044,9 @@ int internal_phase_2() {
   reset_phase4();
   if (options.verbosity >= VERBOSITY_FULL)
     console_print(1, "Internal pass 2...\n");
+  // The last reader: the stream's room goes back block by block.
   stream_cursor cursor;
+  cursor.frees_what_it_read = true;
   stream_record record;
   for (;;) {
     // A line mark, the most common command, needs no record.

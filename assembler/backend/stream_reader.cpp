@@ -107,25 +107,64 @@ int read_fields(decoder *in, field_layout layout, stream_record *record) {
                                           const uint8_t *end) {
   decoder in{at, end};
   int result = read_fields(&in, layout_of(record->letter), record);
+  if (result == SUCCEEDED && record->letter == stream_op::LINE)
+    cursor->line = record->numbers[0];
   // An unknown op is passed over alone.
-  cursor->position = static_cast<size_t>(in.at - reinterpret_cast<const uint8_t *>(data_stream.data()));
+  cursor->offset = static_cast<size_t>(in.at - cursor->bytes);
   return result;
+}
+
+// At the end of what the cursor knew of its block: looks at the stream as it
+// stands now, moving on to the next block where this one is done (a place
+// past the end, after a rollback, becomes the end).
+[[gnu::noinline]] void look_again(stream_cursor *cursor) {
+  if (data_stream.empty()) {
+    *cursor = stream_cursor{.frees_what_it_read = cursor->frees_what_it_read};
+    return;
+  }
+  if (cursor->block >= data_stream.size()) {
+    cursor->block = data_stream.size() - 1;
+    cursor->offset = data_stream.back().used;
+  }
+  for (;;) {
+    stream_block &block = data_stream[cursor->block];
+    cursor->bytes = reinterpret_cast<const uint8_t *>(block.bytes.get());
+    cursor->filled = block.used;
+    if (cursor->offset < block.used || cursor->block + 1 == data_stream.size())
+      break;
+    if (cursor->frees_what_it_read) {
+      block.bytes.reset();
+      block.used = 0;
+      block.room = 0;
+    }
+    cursor->block++;
+    cursor->offset = 0;
+  }
+  if (cursor->offset > cursor->filled)
+    cursor->offset = cursor->filled;
 }
 
 }  // namespace
 
 int stream_read_command_slow(stream_cursor *cursor, stream_record *record) {
-  const uint8_t *const start = reinterpret_cast<const uint8_t *>(data_stream.data());
-  const uint8_t *const end = start + data_stream.size();
-  const uint8_t *at = start + cursor->position;
+  if (cursor->offset >= cursor->filled)
+    look_again(cursor);
+  const uint8_t *const start = cursor->bytes;
+  const uint8_t *const end = start + cursor->filled;
+  const uint8_t *at = start + cursor->offset;
   record->bits_kind = bits_op::NONE;
   record->number_count = 0;
   record->name_length = 0;
   record->name = stream_no_name;
   if (at >= end) {
     record->letter = stream_op{};
-    cursor->position = data_stream.size();
     return STREAM_END;
+  }
+  if (*at == STREAM_LINE_NEXT || *at == STREAM_LINE_SAME) {
+    cursor->line = static_cast<int32_t>(static_cast<uint32_t>(cursor->line) + (*at == STREAM_LINE_NEXT ? 1U : 0U));
+    stream_short_record(stream_op::LINE, cursor->line, record);
+    cursor->offset++;
+    return SUCCEEDED;
   }
   record->letter = static_cast<stream_op>(*at++);
   // Most commands are an op and one number of one to three bytes (line
@@ -145,7 +184,9 @@ int stream_read_command_slow(stream_cursor *cursor, stream_record *record) {
     }
     record->numbers[0] = static_cast<int32_t>((z >> 1) ^ (0U - (z & 1)));
     record->number_count = 1;
-    cursor->position = static_cast<size_t>(at - start);
+    if (record->letter == stream_op::LINE)
+      cursor->line = record->numbers[0];
+    cursor->offset = static_cast<size_t>(at - start);
     return SUCCEEDED;
   }
   // Labels and references: a name whose length takes one byte, after a
@@ -165,12 +206,27 @@ int stream_read_command_slow(stream_cursor *cursor, stream_record *record) {
         record->number_count = layout == LAYOUT_INT_NAME ? 1 : 0;
         record->name = reinterpret_cast<const char *>(name);
         record->name_length = length;
-        cursor->position = static_cast<size_t>(name + length + 1 - start);
+        cursor->offset = static_cast<size_t>(name + length + 1 - start);
         return SUCCEEDED;
       }
     }
   }
   return read_command_fields(cursor, record, at, end);
+}
+
+stream_cursor stream_cursor_at(size_t place) {
+  stream_cursor cursor;
+  stream_record record;
+  while (stream_cursor_place(cursor) < place) {
+    stream_cursor next = cursor;
+    if (stream_read_command(&next, &record) == STREAM_END || stream_cursor_place(next) > place)
+      break;
+    cursor = next;
+  }
+  cursor.block = place >> STREAM_BLOCK_SHIFT;
+  cursor.offset = place & ((size_t{1} << STREAM_BLOCK_SHIFT) - 1);
+  cursor.filled = 0;
+  return cursor;
 }
 
 bool stream_data_size(const stream_record &r, int32_t *size) {

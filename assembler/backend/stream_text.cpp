@@ -118,8 +118,7 @@ struct text_scanner {
 
 std::string stream_text(size_t from) {
   std::string out;
-  stream_cursor cursor;
-  cursor.position = from;
+  stream_cursor cursor = stream_cursor_at(from);
   stream_record record;
   for (;;) {
     const int result = stream_read_command(&cursor, &record);
@@ -155,9 +154,9 @@ int stream_append_text(const std::string &text) {
     const field_layout layout = layout_of(static_cast<stream_op>(letter));
     std::string command(1, letter);
     if (layout == LAYOUT_UNKNOWN || !in.fields(layout, &command)) {
-      data_stream.append(text, start, std::string::npos);
+      stream_append_bytes(text.data() + start, text.size() - start);
       return FAILED;
     }
-    data_stream += command;
+    stream_append_bytes(command.data(), command.size());
   }
 }

@@ -1,158 +1,216 @@
 // Writing the internal data stream. Phase 1 appends commands here for every
-// token that occupies address space; each command is put together in a small
-// buffer (its op byte and its fields in the binary form of stream_format.h)
-// and appended in one step.
+// token that occupies address space; each command is written in place at the
+// end of the last block (its op byte and its fields in the binary form of
+// stream_format.h), in a new block when the last has no room for the longest
+// form the command can take.
 #include <cstring>
 
 #include "backend.h"
 #include "stream_format.h"
 
-std::string data_stream;  // written by phase 1 only; the later phases read it
+std::vector<stream_block> data_stream;  // written by phase 1 only; the later phases read it
 
 namespace {
 
 // Room for an op and four numbers.
 constexpr size_t COMMAND_ROOM = 1 + 4 * STREAM_NUMBER_ROOM;
 
-// Most commands (and pairs of them) are two to six bytes: a copy of a known
-// length is a move or two in place, where one of any length is a call.
-[[gnu::always_inline]] inline void append(const char *start, const char *end) {
-  switch (end - start) {
-    case 2:
-      data_stream.append(start, 2);
-      return;
-    case 3:
-      data_stream.append(start, 3);
-      return;
-    case 4:
-      data_stream.append(start, 4);
-      return;
-    case 5:
-      data_stream.append(start, 5);
-      return;
-    case 6:
-      data_stream.append(start, 6);
-      return;
-    default:
-      data_stream.append(start, static_cast<size_t>(end - start));
-  }
+// The line of the last line mark written, which a mark of the next or the
+// same line is kept relative to. Unknown after a rollback, raw bytes, and in
+// a stream cleared or not yet begun.
+int32_t last_line = 0;
+bool last_line_known = false;
+
+// A new block for a command of `need` bytes. Its bytes are left unwritten:
+// pages not written cost nothing.
+[[gnu::noinline]] char *start_block(size_t need) {
+  if (data_stream.empty())
+    last_line_known = false;
+  const size_t room = need > STREAM_BLOCK_SIZE ? need : STREAM_BLOCK_SIZE;
+  stream_block &block = data_stream.emplace_back();
+  block.bytes.reset(new char[room]);
+  block.room = room;
+  return block.bytes.get();
 }
 
-// Names are short as a rule: one append for the command and its name, two
-// more for a long name.
-constexpr size_t TEXT_ROOM = COMMAND_ROOM + STREAM_NUMBER_ROOM + 128;
-inline void append_with_name(char *buffer, char *out, const char *name, size_t length) {
-  out = put_stream_number(out, static_cast<int32_t>(length));
-  if (length + 1 > static_cast<size_t>(buffer + TEXT_ROOM - out)) {
-    append(buffer, out);
-    data_stream.append(name, length);
-    data_stream.push_back(0);
-    return;
+// Where the next command goes, with room for `need` bytes in the same block;
+// the command is written there and then kept by commit.
+[[gnu::always_inline]] inline char *room_for(size_t need) {
+  if (!data_stream.empty()) {
+    stream_block &block = data_stream.back();
+    if (block.room - block.used >= need)
+      return block.bytes.get() + block.used;
   }
+  return start_block(need);
+}
+[[gnu::always_inline]] inline void commit(const char *end) {
+  stream_block &block = data_stream.back();
+  block.used = static_cast<size_t>(end - block.bytes.get());
+}
+
+// A line mark: one byte for the next line or the same one again.
+inline char *put_line_mark(char *out, int32_t line) {
+  const int64_t step = int64_t{line} - last_line;
+  if (last_line_known && (step == 0 || step == 1)) {
+    *out++ = static_cast<char>(step == 1 ? STREAM_LINE_NEXT : STREAM_LINE_SAME);
+  } else {
+    *out++ = static_cast<char>(stream_op::LINE);
+    out = put_stream_number(out, line);
+  }
+  last_line = line;
+  last_line_known = true;
+  return out;
+}
+
+// A name after the fields written up to `out`: its length, its characters and a NUL.
+inline char *put_name(char *out, const char *name, size_t length) {
+  out = put_stream_number(out, static_cast<int32_t>(length));
   std::memcpy(out, name, length);
   out[length] = 0;
-  append(buffer, out + length + 1);
+  return out + length + 1;
 }
+// Room for a command's fields and a name of `length` characters.
+inline size_t room_with_name(size_t length) { return COMMAND_ROOM + STREAM_NUMBER_ROOM + length + 1; }
 
 }  // namespace
 
-void stream_line_mark(int32_t line) { stream_command(stream_op::LINE, line); }
+void stream_line_mark(int32_t line) { commit(put_line_mark(room_for(COMMAND_ROOM), line)); }
 
-void release_data_stream() { std::string().swap(data_stream); }
+void release_data_stream() { std::vector<stream_block>().swap(data_stream); }
+
+size_t stream_end() {
+  if (data_stream.empty())
+    return 0;
+  return ((data_stream.size() - 1) << STREAM_BLOCK_SHIFT) | data_stream.back().used;
+}
+
+void stream_truncate(size_t place) {
+  const size_t block = place >> STREAM_BLOCK_SHIFT;
+  const size_t offset = place & ((size_t{1} << STREAM_BLOCK_SHIFT) - 1);
+  if (block >= data_stream.size())
+    return;
+  data_stream.resize(block + 1);
+  if (offset < data_stream.back().used)
+    data_stream.back().used = offset;
+  last_line_known = false;
+}
+
+std::string stream_bytes() {
+  std::string bytes;
+  for (const stream_block &block : data_stream)
+    if (block.bytes != nullptr)
+      bytes.append(block.bytes.get(), block.used);
+  return bytes;
+}
+
+void stream_set_bytes(const std::string &bytes) {
+  data_stream.clear();
+  stream_append_bytes(bytes.data(), bytes.size());
+}
+
+void stream_append_bytes(const char *bytes, size_t length) {
+  last_line_known = false;
+  char *const out = room_for(length);
+  std::memcpy(out, bytes, length);
+  commit(out + length);
+}
 
 void stream_command(stream_op op, int32_t value) {
-  char buffer[COMMAND_ROOM];
-  char *out = buffer;
-  *out++ = static_cast<char>(op);
+  char *const out = room_for(COMMAND_ROOM);
+  if (op == stream_op::LINE) {
+    commit(put_line_mark(out, value));
+    return;
+  }
+  out[0] = static_cast<char>(op);
   // Line marks and most values take one or two bytes.
   const uint32_t z = (static_cast<uint32_t>(value) << 1) ^ (0U - (static_cast<uint32_t>(value) >> 31));
   if (z < 0x80) {
-    buffer[1] = static_cast<char>(z);
-    data_stream.append(buffer, 2);
+    out[1] = static_cast<char>(z);
+    commit(out + 2);
     return;
   }
   if (z < 0x4000) {
-    buffer[1] = static_cast<char>(z | 0x80);
-    buffer[2] = static_cast<char>(z >> 7);
-    data_stream.append(buffer, 3);
+    out[1] = static_cast<char>(z | 0x80);
+    out[2] = static_cast<char>(z >> 7);
+    commit(out + 3);
     return;
   }
-  out = put_stream_number(out, value);
-  append(buffer, out);
+  commit(put_stream_number(out + 1, value));
 }
 
 void stream_command_text(stream_op op, const char *text) {
-  char buffer[TEXT_ROOM];
-  buffer[0] = static_cast<char>(op);
-  append_with_name(buffer, buffer + 1, text, strlen(text));
+  const size_t length = strlen(text);
+  char *const out = room_for(room_with_name(length));
+  out[0] = static_cast<char>(op);
+  commit(put_name(out + 1, text, length));
 }
 
-void stream_command_bare(stream_op op) { data_stream.push_back(static_cast<char>(op)); }
+void stream_command_bare(stream_op op) {
+  char *const out = room_for(1);
+  out[0] = static_cast<char>(op);
+  commit(out + 1);
+}
 
 void stream_command2(stream_op op, int32_t first, int32_t second) {
-  char buffer[COMMAND_ROOM];
-  char *out = buffer;
+  char *out = room_for(COMMAND_ROOM);
   *out++ = static_cast<char>(op);
   out = put_stream_number(out, first);
-  out = put_stream_number(out, second);
-  append(buffer, out);
+  commit(put_stream_number(out, second));
 }
 
 void stream_command_pair(stream_op first_op, int32_t first, stream_op second_op, int32_t second) {
-  char buffer[COMMAND_ROOM];
-  char *out = buffer;
-  *out++ = static_cast<char>(first_op);
-  out = put_stream_number(out, first);
+  char *out = room_for(COMMAND_ROOM);
+  if (first_op == stream_op::LINE) {
+    out = put_line_mark(out, first);
+  } else {
+    *out++ = static_cast<char>(first_op);
+    out = put_stream_number(out, first);
+  }
   *out++ = static_cast<char>(second_op);
-  out = put_stream_number(out, second);
-  append(buffer, out);
+  commit(put_stream_number(out, second));
 }
 
 void stream_command4(stream_op op, int32_t first, int32_t second, int32_t third, int32_t fourth) {
-  char buffer[COMMAND_ROOM];
-  char *out = buffer;
+  char *out = room_for(COMMAND_ROOM);
   *out++ = static_cast<char>(op);
   for (int32_t value : {first, second, third, fourth})
     out = put_stream_number(out, value);
-  append(buffer, out);
+  commit(out);
 }
 
 void stream_command_int_text(stream_op op, int32_t value, const char *text) {
-  char buffer[TEXT_ROOM];
-  char *out = buffer;
+  const size_t length = strlen(text);
+  char *out = room_for(room_with_name(length));
   *out++ = static_cast<char>(op);
   out = put_stream_number(out, value);
-  append_with_name(buffer, out, text, strlen(text));
+  commit(put_name(out, text, length));
 }
 
 void stream_command_text_pair(stream_op op, const char *prefix, const char *name) {
   const size_t prefix_length = strlen(prefix);
   const size_t name_length = strlen(name);
-  char buffer[COMMAND_ROOM];
-  char *out = buffer;
+  char *out = room_for(room_with_name(prefix_length + name_length));
   *out++ = static_cast<char>(op);
   out = put_stream_number(out, static_cast<int32_t>(prefix_length + name_length));
-  append(buffer, out);
-  data_stream.append(prefix, prefix_length);
-  data_stream.append(name, name_length);
-  data_stream.push_back(0);
+  std::memcpy(out, prefix, prefix_length);
+  std::memcpy(out + prefix_length, name, name_length);
+  out[prefix_length + name_length] = 0;
+  commit(out + prefix_length + name_length + 1);
 }
 
 void stream_bits(int32_t width, bits_op kind, int32_t value) {
-  char buffer[COMMAND_ROOM];
-  char *out = buffer;
+  char *out = room_for(COMMAND_ROOM);
   *out++ = static_cast<char>(stream_op::BITS);
   out = put_stream_number(out, width);
   *out++ = static_cast<char>(kind);
-  out = put_stream_number(out, value);
-  append(buffer, out);
+  commit(put_stream_number(out, value));
 }
 
 void stream_bits_label(int32_t width, const char *name) {
-  char buffer[TEXT_ROOM];
-  char *out = buffer;
+  const size_t length = strlen(name);
+  char *out = room_for(room_with_name(length));
   *out++ = static_cast<char>(stream_op::BITS);
   out = put_stream_number(out, width);
   *out++ = static_cast<char>(bits_op::LABEL);
-  append_with_name(buffer, out, name, strlen(name));
+  commit(put_name(out, name, length));
 }

@@ -103,11 +103,11 @@ struct text_position {
   int32_t cursor;
   int32_t line;
   int32_t line_start;
-  size_t stream_size;
+  size_t stream_place;
 };
 
 text_position remember_position() {
-  return text_position{source_cursor, current_line(), at_line_start, data_stream.size()};
+  return text_position{source_cursor, current_line(), at_line_start, stream_end()};
 }
 
 void return_to(const text_position &at, int read) {
@@ -117,7 +117,7 @@ void return_to(const text_position &at, int read) {
   if (!active_files.empty())
     active_files.back().line = at.line;
   at_line_start = at.line_start;
-  data_stream.resize(at.stream_size);
+  stream_truncate(at.stream_place);
 }
 
 // The keyword (on this line) with an integer after it: SUCCEEDED with the

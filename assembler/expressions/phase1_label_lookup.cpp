@@ -255,6 +255,8 @@ int apply_command(const stream_record &r) {
 // Reads what the stream gained since the last call.
 int parse_more() {
   stream_record record;
+  // Phase 1 may have taken the stream back since the last call.
+  stream_cursor_recheck(&state.cursor);
   for (;;) {
     stream_cursor before = state.cursor;
     // Line marks and data of a fixed size only move the position: counted

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,11 +103,32 @@ inline constexpr int32_t NAMESPACE_NAMED = 1;
 // The internal data stream, kept in memory: a sequence of binary commands,
 // each its stream_op byte and its fields (numbers as varints, names with their
 // length; backend/stream_format.h), written by phase 1 and replayed by the
-// later phases.
-extern std::string data_stream;
+// later phases. It is kept in blocks (STREAM_BLOCK_SIZE, more for a command
+// that needs more), filled in order and never moved, so the stream grows
+// without copies; a command never spans two blocks, so a reader checks for a
+// block's end once per command.
+inline constexpr size_t STREAM_BLOCK_SIZE = 64 * 1024;
+struct stream_block {
+  std::unique_ptr<char[]> bytes;  // null once phase 4 has read past the block
+  size_t used = 0;
+  size_t room = 0;
+};
+extern std::vector<stream_block> data_stream;
+// A place in the stream: its block in the high 32 bits, the offset in that
+// block in the low ones. stream_end is the place after the last command;
+// stream_truncate takes the stream back to such a place (a rollback).
+inline constexpr int STREAM_BLOCK_SHIFT = 32;
+size_t stream_end();
+void stream_truncate(size_t place);
 // Frees the stream's room once phase 4 has read it for the last time, so the
 // output writers do not hold it too.
 void release_data_stream();
+// The stream's bytes as one string, and a stream made of such a string, for
+// tests that look at or damage the bytes; stream_append_bytes appends raw
+// bytes (in one block).
+std::string stream_bytes();
+void stream_set_bytes(const std::string &bytes);
+void stream_append_bytes(const char *bytes, size_t length);
 
 // The command forms of the stream: the op alone, with one, two or four
 // numbers, with a name, with a number and a name, and with a name made of a
@@ -239,12 +261,33 @@ struct stream_record {
   const char *name;  // NUL-terminated, in data_stream (valid while the stream is unchanged) or ""
 };
 
-// A read position in data_stream. Readers that replay from the start set
-// position to 0; the phase 1 label lookup keeps its cursor between calls.
-// The stream may grow between reads: the cursor holds an index, not a pointer.
+// A read position in data_stream: a block and an offset in it. The reader
+// keeps the block's bytes and its length as it last looked at them, so that
+// the short form needs one end check; at that end it looks again (the stream
+// may grow between reads, and the block may be full and the next one begun).
+// A reader whose stream may have been taken back or rewritten since its last
+// read calls stream_cursor_recheck first (the phase 1 label lookup).
+// Phase 4, the last reader, frees each block as it moves past it.
 struct stream_cursor {
-  size_t position = 0;
+  const uint8_t *bytes = nullptr;
+  size_t offset = 0;
+  size_t filled = 0;  // the block's length when last looked at
+  size_t block = 0;
+  int32_t line = 0;  // the line of the last line mark read
+  bool frees_what_it_read = false;
 };
+// Most line marks are of the line after the last mark's, or of the same line
+// again: such a mark is kept in one byte (no op has these values), and the
+// reader gives back the LINE command with its line.
+inline constexpr uint8_t STREAM_LINE_NEXT = 0x01;
+inline constexpr uint8_t STREAM_LINE_SAME = 0x02;
+inline void stream_cursor_recheck(stream_cursor *cursor) { cursor->filled = 0; }
+// A cursor at a place of stream_end (it reads up to there, for the line of the
+// last mark before it), and the place of a cursor.
+stream_cursor stream_cursor_at(size_t place);
+inline size_t stream_cursor_place(const stream_cursor &cursor) {
+  return (cursor.block << STREAM_BLOCK_SHIFT) | cursor.offset;
+}
 
 // The short form of a command: an op with one number of one or two bytes
 // (line marks, most words and bytes). stream_read_short takes one at the
@@ -253,17 +296,25 @@ struct stream_cursor {
 // a command with no record at all; stream_short_record makes the record that
 // stream_read_command would have made of it.
 inline stream_op stream_read_short(stream_cursor *cursor, int32_t *value) {
-  const size_t position = cursor->position;
-  if (position + 3 > data_stream.size())
+  const size_t position = cursor->offset;
+  if (position + 3 > cursor->filled)
     return stream_op{};
-  const uint8_t *const at = reinterpret_cast<const uint8_t *>(data_stream.data()) + position;
+  const uint8_t *const at = cursor->bytes + position;
+  if (static_cast<uint8_t>(at[0] - STREAM_LINE_NEXT) <= STREAM_LINE_SAME - STREAM_LINE_NEXT) {
+    cursor->line = static_cast<int32_t>(static_cast<uint32_t>(cursor->line) + (at[0] == STREAM_LINE_NEXT ? 1U : 0U));
+    *value = cursor->line;
+    cursor->offset = position + 1;
+    return stream_op::LINE;
+  }
   const stream_op op = static_cast<stream_op>(at[0]);
   if (layout_of(op) != LAYOUT_INT || (at[1] >= 0x80 && at[2] >= 0x80))
     return stream_op{};
   const bool one_byte = at[1] < 0x80;
   const uint32_t z = one_byte ? at[1] : (at[1] & 0x7FU) | (static_cast<uint32_t>(at[2]) << 7);
   *value = static_cast<int32_t>((z >> 1) ^ (0U - (z & 1)));
-  cursor->position = position + (one_byte ? 2 : 3);
+  if (op == stream_op::LINE)
+    cursor->line = *value;
+  cursor->offset = position + (one_byte ? 2 : 3);
   return op;
 }
 inline constexpr char stream_no_name[] = "";
@@ -288,7 +339,7 @@ inline int stream_read_command(stream_cursor *cursor, stream_record *record) {
 }
 // The text form of the stream, for tests and for looking at a stream: each
 // command its letter and its fields, each field and command ended by a blank
-// ("k12 y697 +4 bfield "). stream_text renders data_stream from a position
+// ("k12 y697 +4 bfield "). stream_text renders data_stream from a place
 // (what it cannot read ends the text with "?"); stream_append_text appends
 // the commands of a text form, and from the first that it cannot read on the
 // text as it stands (FAILED), so that a test can damage a stream.

@@ -439,13 +439,13 @@ int encode_instruction() {
     // A value operand may read across a continued line ("\" before the
     // line break) and count that break: a row that does not fit takes the
     // count and its line command back, or every row tried would count it.
-    const size_t stream_before = data_stream.size();
+    const size_t stream_before = stream_end();
     const int32_t line_before = active_files.empty() ? 0 : active_files.back().line;
     const int32_t at_line_start_before = at_line_start;
     int result = encode_form(row);
     if (result == NOT_RECOGNISED) {
       discard_stacks_from(stacks_before);
-      data_stream.resize(stream_before);
+      stream_truncate(stream_before);
       if (!active_files.empty())
         active_files.back().line = line_before;
       at_line_start = at_line_start_before;

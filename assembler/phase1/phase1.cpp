@@ -173,9 +173,6 @@ int phase_1() {
   }
   clear_label_stack();
   source_cursor = 0;
-  // The stream comes to well under twice the normalised text; room made now
-  // spares the copies of repeated doubling (pages not written cost nothing).
-  data_stream.reserve(data_stream.size() + 2 * static_cast<size_t>(source_size));
   if (options.output_kind != OUTPUT_KIND_LIBRARY) {
     stream_command2(stream_op::BANK_SLOT, 0, 0);
     stream_command(stream_op::ORIGIN, 0);

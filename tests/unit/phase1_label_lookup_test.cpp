@@ -330,7 +330,7 @@ TEST_F(LabelLookup, ReadsEachByteOnce) {
   EXPECT_EQ(data_stream_parser_position.address, 3);
   ASSERT_EQ(parse(""), SUCCEEDED);
   EXPECT_EQ(data_stream_parser_position.address, 3);
-  data_stream.replace(0, 5, "%%%%%");
+  stream_set_bytes(stream_bytes().replace(0, 5, "%%%%%"));
   ASSERT_EQ(parse("Lsecond d0 "), SUCCEEDED) << messages;
   EXPECT_EQ(address_of("first"), 1);
   EXPECT_EQ(address_of("second"), 3);
@@ -559,7 +559,7 @@ TEST_F(LabelLookup, AlignUsesTheRunningAddress) {
       add_section(c.section_kind)->alignment = c.section_alignment;
       EXPECT_EQ(stream_append_text(std::string("S1 ") + c.in_section), SUCCEEDED);
     }
-    const size_t before = data_stream.size();
+    const size_t before = stream_end();
     std::string text = ".ALIGN " + std::string(c.source) + "\n";
     source_text = static_cast<char *>(std::malloc(text.size()));
     std::memcpy(source_text, text.data(), text.size());

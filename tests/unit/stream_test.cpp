@@ -96,7 +96,7 @@ const std::vector<expected_command> every_command = {
 std::string number_bytes(int32_t value) {
   data_stream.clear();
   stream_command(stream_op::BYTE, value);
-  return data_stream.substr(1);
+  return stream_bytes().substr(1);
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ TEST(StreamReader, ReadsEveryCommandOfTheFormat) {
     EXPECT_EQ(static_cast<char>(record.bits_kind), command.bits_kind) << command.text;
   }
   EXPECT_EQ(stream_read_command(&cursor, &record), STREAM_END);
-  EXPECT_EQ(cursor.position, data_stream.size());
+  EXPECT_EQ(stream_cursor_place(cursor), stream_end());
   EXPECT_EQ(stream_text(), shown);
 }
 
@@ -135,7 +135,7 @@ TEST(StreamReader, ContinuesWhereItStoppedAfterTheStreamGrew) {
   stream_record record;
   ASSERT_EQ(stream_read_command(&cursor, &record), SUCCEEDED);
   EXPECT_EQ(stream_read_command(&cursor, &record), STREAM_END);
-  // Enough to move the string's storage.
+  // A long command after the stream was read to its end.
   std::string long_name(MAX_NAME_LENGTH, 'n');
   stream_command_text(stream_op::LABEL, long_name.c_str());
   ASSERT_EQ(stream_read_command(&cursor, &record), SUCCEEDED);
@@ -154,9 +154,9 @@ TEST(StreamReader, DamagedStreamsAreReportedNotMisread) {
   for (const std::string &form : whole_forms) {
     data_stream.clear();
     ASSERT_EQ(stream_append_text(form), SUCCEEDED) << form;
-    const std::string whole = data_stream;
+    const std::string whole = stream_bytes();
     for (size_t cut = 1; cut < whole.size(); cut++) {
-      data_stream = whole.substr(0, cut);
+      stream_set_bytes(whole.substr(0, cut));
       stream_cursor cursor;
       stream_record record;
       EXPECT_EQ(stream_read_command(&cursor, &record), FAILED) << form << " cut at " << cut;
@@ -179,7 +179,7 @@ TEST(StreamReader, DamagedStreamsAreReportedNotMisread) {
       {"%" + number_bytes(12), STREAM_UNKNOWN_COMMAND, '%'},
   };
   for (const damaged &c : cases) {
-    data_stream = c.bytes;
+    stream_set_bytes(c.bytes);
     stream_cursor cursor;
     stream_record record;
     EXPECT_EQ(stream_read_command(&cursor, &record), c.result) << c.letter;
@@ -188,16 +188,16 @@ TEST(StreamReader, DamagedStreamsAreReportedNotMisread) {
   // The text form shows where a stream stops making sense.
   data_stream.clear();
   stream_line_mark(3);
-  data_stream += "x";
+  stream_append_bytes("x", 1);
   EXPECT_EQ(stream_text(), "k3 ?");
   // A text form that is damaged goes in as it stands from there on.
   data_stream.clear();
   EXPECT_EQ(stream_append_text("k1 x4 "), FAILED);
-  EXPECT_EQ(data_stream.substr(data_stream.size() - 3), "x4 ");
+  EXPECT_EQ(stream_bytes().substr(stream_bytes().size() - 3), "x4 ");
 }
 
 TEST(StreamReader, UnknownLetterIsSkippableByTheReadersThatIgnoreIt) {
-  data_stream = "%";
+  stream_set_bytes("%");
   stream_line_mark(3);
   stream_cursor cursor;
   stream_record record;
@@ -293,6 +293,34 @@ TEST(StreamWriter, LineMarksMatchTheGeneralCommandAcrossCarriesAndJumps) {
   EXPECT_EQ(stream_text(), expected);
 }
 
+// A line mark of the next line or the same one is kept in a byte, relative to
+// the last mark written: a rollback, raw bytes or a cleared stream leave no
+// last mark to count from, and a text from a place counts from the marks
+// before it.
+TEST(StreamWriter, LineMarksKeptRelativeToTheLastReadBackWhole) {
+  data_stream.clear();
+  stream_line_mark(5);
+  size_t before = stream_end();
+  stream_line_mark(6);
+  EXPECT_EQ(stream_end() - before, 1u);
+  before = stream_end();
+  stream_line_mark(6);
+  EXPECT_EQ(stream_end() - before, 1u);
+  const size_t saved = stream_end();
+  stream_line_mark(7);
+  stream_truncate(saved);
+  stream_command_pair(stream_op::LINE, 7, stream_op::WORD, 1);
+  EXPECT_EQ(stream_text(), "k5 k6 k6 k7 y1 ");
+  EXPECT_EQ(stream_text(saved), "k7 y1 ");
+  ASSERT_EQ(stream_append_text("k20 "), SUCCEEDED);
+  stream_line_mark(8);
+  EXPECT_EQ(stream_text(), "k5 k6 k6 k7 y1 k20 k8 ");
+  data_stream.clear();
+  stream_command(stream_op::WORD, 2);
+  stream_command(stream_op::LINE, 9);
+  EXPECT_EQ(stream_text(), "y2 k9 ");
+}
+
 // Names up to the limit, on both sides of the writer's short-name buffer and
 // of the reader's one-byte name length, after numbers of one and two bytes.
 TEST(StreamWriter, NamesOfEveryLengthAreWrittenWhole) {
@@ -306,6 +334,91 @@ TEST(StreamWriter, NamesOfEveryLengthAreWrittenWhole) {
     stream_bits_label(3, name.c_str());
     EXPECT_EQ(stream_text(), "L" + name + " (-19 " + name + " m64 " + name + " +3 b" + name + " ") << length;
   }
+}
+
+// A stream of several blocks: a command that does not fit in what is left of
+// a block goes whole into the next, and every reader sees the commands as
+// written, in order, across the ends of the blocks; a rollback may take back
+// a block begun since; the reader that frees what it read sees the same.
+TEST(StreamBlocks, CommandsAcrossBlocksReadBackInOrder) {
+  data_stream.clear();
+  const std::string long_name(MAX_NAME_LENGTH, 'n');
+  std::string expected;
+  // Each round is of a different length, so commands end at many offsets
+  // near each block's end.
+  for (int32_t i = 0; data_stream.size() < 4; i++) {
+    stream_line_mark(i);
+    stream_command(stream_op::WORD, i * 37);
+    expected += "k" + std::to_string(i) + " y" + std::to_string(i * 37) + " ";
+    if (i % 7 == 0) {
+      stream_command_text(stream_op::LABEL, long_name.c_str());
+      expected += "L" + long_name + " ";
+    }
+    if (i % 3 == 0) {
+      stream_command4(stream_op::INCBIN, i, -i, 1 << 20, i % 11);
+      expected += "D" + std::to_string(i) + " " + std::to_string(-i) + " 1048576 " + std::to_string(i % 11) + " ";
+    }
+  }
+  EXPECT_EQ(stream_text(), expected);
+
+  // A rollback to before a command that began a block.
+  size_t saved = stream_end();
+  const size_t blocks = data_stream.size();
+  while (data_stream.size() == blocks)
+    stream_command_text(stream_op::LABEL, long_name.c_str());
+  stream_truncate(saved);
+  EXPECT_EQ(data_stream.size(), blocks);
+  EXPECT_EQ(stream_end(), saved);
+  EXPECT_EQ(stream_text(saved), "");
+  stream_command(stream_op::BYTE, 5);
+  expected += "d5 ";
+  EXPECT_EQ(stream_text(), expected);
+
+  // The last reader, through both of its paths, frees each block it passes.
+  stream_cursor cursor;
+  cursor.frees_what_it_read = true;
+  stream_record record;
+  std::string read;
+  for (;;) {
+    int32_t value = 0;
+    const stream_op op = stream_read_short(&cursor, &value);
+    int result = SUCCEEDED;
+    if (op != stream_op{})
+      stream_short_record(op, value, &record);
+    else
+      result = stream_read_command_slow(&cursor, &record);
+    if (result == STREAM_END)
+      break;
+    ASSERT_EQ(result, SUCCEEDED);
+    read.push_back(static_cast<char>(record.letter));
+    for (int32_t n = 0; n < record.number_count; n++)
+      read += std::to_string(record.numbers[n]) + " ";
+    if (record.name_length > 0)
+      read += std::string(record.name, static_cast<size_t>(record.name_length)) + " ";
+  }
+  EXPECT_EQ(read, expected);
+  EXPECT_EQ(stream_cursor_place(cursor), stream_end());
+  for (size_t b = 0; b + 1 < data_stream.size(); b++)
+    EXPECT_EQ(data_stream[b].bytes, nullptr) << b;
+  EXPECT_NE(data_stream.back().bytes, nullptr);
+}
+
+// A reader at the end of a full block goes on into the next one begun since.
+TEST(StreamBlocks, ReaderAtTheEndGoesOnIntoABlockBegunSince) {
+  data_stream.clear();
+  const std::string long_name(MAX_NAME_LENGTH, 'n');
+  stream_cursor cursor;
+  stream_record record;
+  int32_t labels = 0;
+  while (data_stream.size() < 2) {
+    stream_command_text(stream_op::LABEL, long_name.c_str());
+    labels++;
+    ASSERT_EQ(stream_read_command(&cursor, &record), SUCCEEDED) << labels;
+    EXPECT_EQ(record.name, long_name);
+    EXPECT_EQ(stream_read_command(&cursor, &record), STREAM_END) << labels;
+  }
+  EXPECT_EQ(cursor.block, 1u);
+  EXPECT_EQ(stream_cursor_place(cursor), stream_end());
 }
 
 // The text form's numbers at the edges of 32 bits, with leading zeros and
