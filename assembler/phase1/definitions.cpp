@@ -281,11 +281,28 @@ int redefine_definition(const char *name, const char *text, int kind, int text_l
   return store_content(def, text, kind, text_length, value) ? SUCCEEDED : FAILED;
 }
 
+definition *take_out_definition(const char *name, uint32_t hash) {
+  if (definitions_map == nullptr)
+    return nullptr;
+  const bool in_step = name_counts_in_step();
+  if (in_step && name_class_counts[name_class(name)] == 0)
+    return nullptr;
+  void *value = nullptr;
+  if (map_erase_hashed(definitions_map, name, hash, &value) != 0)
+    return nullptr;
+  count_name_change(in_step, name);
+  return static_cast<definition *>(value);
+}
+
+int add_absent_definition(const char *name, uint32_t hash, const char *text, int kind, int text_length,
+                          double value) {
+  return add_hashed_definition(name, hash, true, text, kind, text_length, value);
+}
+
 int delete_definition(const char *name) {
-  definition *def = find_definition(name);
+  definition *def = take_out_definition(name, map_hash(name));
   if (def == nullptr)
     return 0;
-  tracked_erase(name);
   retire_record(def);
   return 1;
 }

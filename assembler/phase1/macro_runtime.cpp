@@ -91,24 +91,34 @@ void binding_name(const macro_record *macro, const std::string &argument_name, s
   name->append(argument_name);
 }
 
-int define_argument(const char *name, const macro_argument &argument) {
+// A definition for a macro argument; absent: the caller knows no definition
+// of that name is in the table (hash is then the name's map_hash).
+int add_argument_definition(const char *name, uint32_t hash, bool absent, const char *text, int kind,
+                            int text_length, double value) {
+  if (absent)
+    return add_absent_definition(name, hash, text, kind, text_length, value);
+  return add_a_new_definition(name, text, kind, text_length, value);
+}
+
+int define_argument(const char *name, uint32_t hash, bool absent, const macro_argument &argument) {
   switch (argument.kind) {
     case SUCCEEDED:
     case NUMBER_FLOAT:
-      return add_a_new_definition(name, nullptr, DEFINITION_KIND_VALUE, 0, argument.value);
+      return add_argument_definition(name, hash, absent, nullptr, DEFINITION_KIND_VALUE, 0, argument.value);
     case NUMBER_LABEL:
-      return add_a_new_definition(name, argument.text.data(), DEFINITION_KIND_LABEL,
-                                  static_cast<int>(argument.text.size()), 0);
+      return add_argument_definition(name, hash, absent, argument.text.data(), DEFINITION_KIND_LABEL,
+                                     static_cast<int>(argument.text.size()), 0);
     case NUMBER_STRING:
-      return add_a_new_definition(name, argument.text.data(), DEFINITION_KIND_STRING,
-                                  static_cast<int>(argument.text.size()), 0);
+      return add_argument_definition(name, hash, absent, argument.text.data(), DEFINITION_KIND_STRING,
+                                     static_cast<int>(argument.text.size()), 0);
     default:
-      return add_a_new_definition(name, nullptr, DEFINITION_KIND_STACK, 0, argument.value);
+      return add_argument_definition(name, hash, absent, nullptr, DEFINITION_KIND_STACK, 0, argument.value);
   }
 }
 
 // Binds the argument name number index (from 0) to argument; a definition
-// of that name made outside this call is kept aside until .ENDM.
+// of that name made outside this call is kept aside until .ENDM. The name is
+// hashed once for taking out what it names and defining it anew.
 int bind_argument(invocation *inv, size_t index, const macro_argument &argument) {
   static std::string name;
   binding_name(inv->macro, inv->macro->argument_names[index], &name);
@@ -118,19 +128,19 @@ int bind_argument(invocation *inv, size_t index, const macro_argument &argument)
       ours = true;
       break;
     }
+  const uint32_t hash = map_hash(name.c_str());
   if (ours) {
     delete_definition(name.c_str());
   } else {
-    definition *existing = find_definition(name.c_str());
+    definition *existing = take_out_definition(name.c_str(), hash);
     if (existing != nullptr) {
-      tracked_erase(name.c_str());
       if (existing->kind == DEFINITION_KIND_STRING)
         string_definition_count--;
       inv->shadowed.push_back(existing);
     }
     inv->bound.push_back(name);
   }
-  return define_argument(name.c_str(), argument);
+  return define_argument(name.c_str(), hash, true, argument);
 }
 
 // Deletes the definitions the call bound and puts the shadowed ones back.
@@ -563,7 +573,7 @@ int shift_macro_arguments() {
   const macro_record *macro = inv->macro;
   for (size_t i = 0; i < macro->argument_names.size() && i < static_cast<size_t>(inv->argument_count); i++) {
     binding_name(macro, macro->argument_names[i], &name);
-    if (define_argument(name.c_str(), inv->arguments[i]) == FAILED)
+    if (define_argument(name.c_str(), 0, false, inv->arguments[i]) == FAILED)
       return FAILED;
   }
   return set_nargs(inv->argument_count);
