@@ -102,6 +102,10 @@ int tracked_insert(definition *def);
 definition *take_out_definition(const char *name, uint32_t hash);
 int add_absent_definition(const char *name, uint32_t hash, const char *text, int kind, int text_length,
                           double value);
+// redefine_definition and delete_definition with the name's hash.
+int redefine_hashed_definition(const char *name, uint32_t hash, const char *text, int kind, int text_length,
+                               double value);
+int delete_hashed_definition(const char *name, uint32_t hash);
 int is_reserved_label(const char *name);
 int is_reserved_definition_name(const char *name);
 int add_to_export_list(const char *name);

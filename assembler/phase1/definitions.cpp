@@ -271,7 +271,11 @@ int add_a_new_definition(const char *name, const char *text, int kind, int text_
 }
 
 int redefine_definition(const char *name, const char *text, int kind, int text_length, double value) {
-  const uint32_t hash = map_hash(name);
+  return redefine_hashed_definition(name, map_hash(name), text, kind, text_length, value);
+}
+
+int redefine_hashed_definition(const char *name, uint32_t hash, const char *text, int kind, int text_length,
+                               double value) {
   void *found = nullptr;
   if (definitions_map != nullptr)
     map_find_hashed(definitions_map, name, hash, &found);
@@ -299,8 +303,10 @@ int add_absent_definition(const char *name, uint32_t hash, const char *text, int
   return add_hashed_definition(name, hash, true, text, kind, text_length, value);
 }
 
-int delete_definition(const char *name) {
-  definition *def = take_out_definition(name, map_hash(name));
+int delete_definition(const char *name) { return delete_hashed_definition(name, map_hash(name)); }
+
+int delete_hashed_definition(const char *name, uint32_t hash) {
+  definition *def = take_out_definition(name, hash);
   if (def == nullptr)
     return 0;
   retire_record(def);

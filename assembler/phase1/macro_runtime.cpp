@@ -168,10 +168,29 @@ int unbind_arguments(invocation *inv) {
   return result;
 }
 
+// NARGS under both its spellings, each hashed once: every call defines them
+// and the outermost .ENDM deletes them.
+struct nargs_name {
+  const char *name;
+  uint32_t hash;
+};
+const nargs_name *nargs_names() {
+  static const nargs_name names[2] = {{"NARGS", map_hash("NARGS")}, {"nargs", map_hash("nargs")}};
+  return names;
+}
+
 int set_nargs(int32_t count) {
-  if (redefine_definition("NARGS", nullptr, DEFINITION_KIND_VALUE, 0, count) == FAILED)
-    return FAILED;
-  return redefine_definition("nargs", nullptr, DEFINITION_KIND_VALUE, 0, count);
+  for (int i = 0; i < 2; i++) {
+    const nargs_name &n = nargs_names()[i];
+    if (redefine_hashed_definition(n.name, n.hash, nullptr, DEFINITION_KIND_VALUE, 0, count) == FAILED)
+      return FAILED;
+  }
+  return SUCCEEDED;
+}
+
+void delete_nargs() {
+  for (int i = 0; i < 2; i++)
+    delete_hashed_definition(nargs_names()[i].name, nargs_names()[i].hash);
 }
 
 int set_filename_definitions(int32_t file_id) {
@@ -514,8 +533,7 @@ int end_macro_call() {
     if (set_nargs(macro_stack[macro_depth - 1].argument_count) == FAILED)
       return FAILED;
   } else {
-    delete_definition("NARGS");
-    delete_definition("nargs");
+    delete_nargs();
   }
 
   switch (inv->call_kind) {
