@@ -37,7 +37,7 @@ struct invocation {
   std::vector<macro_argument> arguments;  // the first argument_count are in use
   int32_t argument_count = 0;
   std::vector<definition *> shadowed;  // taken out of the table while the call runs
-  std::vector<std::string> bound;      // definition names this call bound
+  std::vector<size_t> bound;           // the arguments (macro->binding_names) this call bound
   // Filter calls: the rest of a string item, and the running item index.
   std::string pending_string;
   int32_t pending_position = 0;
@@ -80,15 +80,19 @@ macro_argument *next_argument(invocation *inv) {
   return argument;
 }
 
-// The definition name of a macro's argument name.
-void binding_name(const macro_record *macro, const std::string &argument_name, std::string *name) {
-  if (macro->isolation_namespace.empty()) {
-    *name = argument_name;
+// The definition names of a macro's arguments and their hashes, made once.
+void prepare_binding_names(macro_record *macro) {
+  if (macro->binding_names.size() == macro->argument_names.size())
     return;
+  macro->binding_names.clear();
+  macro->binding_hashes.clear();
+  for (const std::string &argument_name : macro->argument_names) {
+    std::string name = argument_name;
+    if (!macro->isolation_namespace.empty())
+      name = macro->isolation_namespace + "." + argument_name;
+    macro->binding_hashes.push_back(map_hash(name.c_str()));
+    macro->binding_names.push_back(std::move(name));
   }
-  *name = macro->isolation_namespace;
-  name->push_back('.');
-  name->append(argument_name);
 }
 
 // A definition for a macro argument; absent: the caller knows no definition
@@ -120,17 +124,18 @@ int define_argument(const char *name, uint32_t hash, bool absent, const macro_ar
 // of that name made outside this call is kept aside until .ENDM. The name is
 // hashed once for taking out what it names and defining it anew.
 int bind_argument(invocation *inv, size_t index, const macro_argument &argument) {
-  static std::string name;
-  binding_name(inv->macro, inv->macro->argument_names[index], &name);
+  macro_record *macro = inv->macro;
+  prepare_binding_names(macro);
+  const std::string &name = macro->binding_names[index];
+  const uint32_t hash = macro->binding_hashes[index];
   bool ours = false;
-  for (const std::string &bound : inv->bound)
-    if (bound == name) {
+  for (size_t bound : inv->bound)
+    if (macro->binding_names[bound] == name) {
       ours = true;
       break;
     }
-  const uint32_t hash = map_hash(name.c_str());
   if (ours) {
-    delete_definition(name.c_str());
+    delete_hashed_definition(name.c_str(), hash);
   } else {
     definition *existing = take_out_definition(name.c_str(), hash);
     if (existing != nullptr) {
@@ -138,15 +143,15 @@ int bind_argument(invocation *inv, size_t index, const macro_argument &argument)
         string_definition_count--;
       inv->shadowed.push_back(existing);
     }
-    inv->bound.push_back(name);
+    inv->bound.push_back(index);
   }
   return define_argument(name.c_str(), hash, true, argument);
 }
 
 // Deletes the definitions the call bound and puts the shadowed ones back.
 int unbind_arguments(invocation *inv) {
-  for (const std::string &name : inv->bound)
-    delete_definition(name.c_str());
+  for (size_t bound : inv->bound)
+    delete_hashed_definition(inv->macro->binding_names[bound].c_str(), inv->macro->binding_hashes[bound]);
   inv->bound.clear();
   int result = SUCCEEDED;
   for (auto it = inv->shadowed.rbegin(); it != inv->shadowed.rend(); ++it) {
@@ -577,8 +582,8 @@ int shift_macro_arguments() {
     report_error(error_type::DIRECTIVE_ERROR, ".SHIFT can only be used inside a MACRO.\n");
     return FAILED;
   }
-  for (const std::string &name : inv->bound)
-    delete_definition(name.c_str());
+  for (size_t bound : inv->bound)
+    delete_hashed_definition(inv->macro->binding_names[bound].c_str(), inv->macro->binding_hashes[bound]);
   if (inv->argument_count > 0) {
     macro_argument first = std::move(inv->arguments[0]);
     for (int32_t i = 1; i < inv->argument_count; i++)
@@ -587,11 +592,10 @@ int shift_macro_arguments() {
     inv->argument_count--;
   }
   // The names stay this call's: shadowed definitions come back at .ENDM.
-  static std::string name;
-  const macro_record *macro = inv->macro;
+  macro_record *macro = inv->macro;
+  prepare_binding_names(macro);
   for (size_t i = 0; i < macro->argument_names.size() && i < static_cast<size_t>(inv->argument_count); i++) {
-    binding_name(macro, macro->argument_names[i], &name);
-    if (define_argument(name.c_str(), 0, false, inv->arguments[i]) == FAILED)
+    if (define_argument(macro->binding_names[i].c_str(), 0, false, inv->arguments[i]) == FAILED)
       return FAILED;
   }
   return set_nargs(inv->argument_count);
