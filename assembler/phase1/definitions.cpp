@@ -220,7 +220,8 @@ namespace {
 // again.
 int add_hashed_definition(const char *name, uint32_t hash, bool known_absent, const char *text, int kind,
                           int text_length, double value) {
-  if (strcmp(name, ".") == 0 || strcmp(name, "_sizeof_.") == 0)
+  // The first character settles most names without a comparison.
+  if ((name[0] == '.' && name[1] == '\0') || (name[0] == '_' && strcmp(name, "_sizeof_.") == 0))
     return SUCCEEDED;
   if (is_reserved_label(name))
     return FAILED;
