@@ -100,8 +100,7 @@ int tracked_insert(definition *def);
 // add_absent_definition is add_a_new_definition for a name known to be
 // absent.
 definition *take_out_definition(const char *name, uint32_t hash);
-int add_absent_definition(const char *name, uint32_t hash, const char *text, int kind, int text_length,
-                          double value);
+int add_absent_definition(const char *name, uint32_t hash, const char *text, int kind, int text_length, double value);
 // redefine_definition and delete_definition with the name's hash.
 int redefine_hashed_definition(const char *name, uint32_t hash, const char *text, int kind, int text_length,
                                double value);

@@ -710,7 +710,8 @@ static int read_name(bool ampersand) {
       (name_length >= 7 && label_text[name_length - 7] == '.')) {
     bool handled;
     int result = name_length_result(name_length, &handled);
-    if (handled) return result;
+    if (handled)
+      return result;
   }
 
   if (!ampersand && in_function_body == 0) {

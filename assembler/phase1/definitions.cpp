@@ -299,8 +299,7 @@ definition *take_out_definition(const char *name, uint32_t hash) {
   return static_cast<definition *>(value);
 }
 
-int add_absent_definition(const char *name, uint32_t hash, const char *text, int kind, int text_length,
-                          double value) {
+int add_absent_definition(const char *name, uint32_t hash, const char *text, int kind, int text_length, double value) {
   return add_hashed_definition(name, hash, true, text, kind, text_length, value);
 }
 

@@ -97,8 +97,8 @@ void prepare_binding_names(macro_record *macro) {
 
 // A definition for a macro argument; absent: the caller knows no definition
 // of that name is in the table (hash is then the name's map_hash).
-int add_argument_definition(const char *name, uint32_t hash, bool absent, const char *text, int kind,
-                            int text_length, double value) {
+int add_argument_definition(const char *name, uint32_t hash, bool absent, const char *text, int kind, int text_length,
+                            double value) {
   if (absent)
     return add_absent_definition(name, hash, text, kind, text_length, value);
   return add_a_new_definition(name, text, kind, text_length, value);
