@@ -175,7 +175,14 @@ int map_find(hash_map *map, const char *key, void **value) {
 int map_erase(hash_map *map, const char *key) {
   if (map->buckets == nullptr)
     return MAP_NOT_FOUND;
-  const uint32_t hash = hash_of(key);
+  void *value = nullptr;
+  return map_erase_hashed(map, key, hash_of(key), &value);
+}
+
+int map_erase_hashed(hash_map *map, const char *key, uint32_t hash, void **value) {
+  *value = nullptr;
+  if (map->buckets == nullptr)
+    return MAP_NOT_FOUND;
   for (uint32_t *link = &map->buckets[bucket_of(hash, map->capacity)]; *link != 0;) {
     const uint32_t at = *link;
     map_entry *entry = &map->entries[at - 1];
@@ -183,6 +190,7 @@ int map_erase(hash_map *map, const char *key) {
       link = &entry->next;
       continue;
     }
+    *value = entry->value;
     *link = entry->next;
     entry->key = nullptr;
     entry->value = nullptr;

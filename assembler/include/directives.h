@@ -271,6 +271,10 @@ struct macro_record {
   int32_t id = 0;
   int32_t file_id = 0;
   std::vector<std::string> argument_names;
+  // Made at the first call from argument_names (which the header fixed):
+  // each argument's definition name and its map_hash.
+  std::vector<std::string> binding_names;
+  std::vector<uint32_t> binding_hashes;
   int32_t body_start = 0;        // source_cursor just after the header line's options
   int32_t body_line = 0;         // line number at the body start
   int32_t invocation_count = 0;  // calls so far; "\@" reads it minus 1

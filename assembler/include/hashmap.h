@@ -41,6 +41,8 @@ int map_erase(hash_map *map, const char *key);
 uint32_t map_hash(const char *key);
 int map_find_hashed(hash_map *map, const char *key, uint32_t hash, void **value);
 int map_insert_hashed(hash_map *map, const char *key, uint32_t hash, void *value);
+// map_erase that also gives the erased entry's value (null when none was).
+int map_erase_hashed(hash_map *map, const char *key, uint32_t hash, void **value);
 void *map_first_value(hash_map *map);
 void *map_next_value(hash_map *map);
 void map_free_values(hash_map *map);

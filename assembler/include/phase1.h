@@ -94,6 +94,17 @@ definition *find_definition(const char *name);
 // table for a while and comes back (a macro call's shadowed definitions).
 int tracked_erase(const char *name);
 int tracked_insert(definition *def);
+// For a name bound again and again (macro arguments): its hash made once by
+// map_hash. take_out_definition takes the record of that name out of the
+// table and gives it to the caller (null: there was none);
+// add_absent_definition is add_a_new_definition for a name known to be
+// absent.
+definition *take_out_definition(const char *name, uint32_t hash);
+int add_absent_definition(const char *name, uint32_t hash, const char *text, int kind, int text_length, double value);
+// redefine_definition and delete_definition with the name's hash.
+int redefine_hashed_definition(const char *name, uint32_t hash, const char *text, int kind, int text_length,
+                               double value);
+int delete_hashed_definition(const char *name, uint32_t hash);
 int is_reserved_label(const char *name);
 int is_reserved_definition_name(const char *name);
 int add_to_export_list(const char *name);

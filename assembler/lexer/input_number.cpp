@@ -703,9 +703,16 @@ static int read_name(bool ampersand) {
   if (labels_get_namespace() == 1 && add_namespace_to_a_label(label_text, MAX_NAME_LENGTH + 1, 1) == FAILED)
     return FAILED;
 
-  bool handled;
-  int result = name_length_result(static_cast<int32_t>(strlen(label_text)), &handled);
-  if (handled) return result;
+  // Both suffixes begin with "."; most names have none where one would start,
+  // and are passed on without a call.
+  const int32_t name_length = static_cast<int32_t>(strlen(label_text));
+  if ((name_length >= 12 && label_text[name_length - 12] == '.') ||
+      (name_length >= 7 && label_text[name_length - 7] == '.')) {
+    bool handled;
+    int result = name_length_result(name_length, &handled);
+    if (handled)
+      return result;
+  }
 
   if (!ampersand && in_function_body == 0) {
     const definition *def = find_definition(label_text);

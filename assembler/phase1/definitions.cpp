@@ -220,7 +220,8 @@ namespace {
 // again.
 int add_hashed_definition(const char *name, uint32_t hash, bool known_absent, const char *text, int kind,
                           int text_length, double value) {
-  if (strcmp(name, ".") == 0 || strcmp(name, "_sizeof_.") == 0)
+  // The first character settles most names without a comparison.
+  if ((name[0] == '.' && name[1] == '\0') || (name[0] == '_' && strcmp(name, "_sizeof_.") == 0))
     return SUCCEEDED;
   if (is_reserved_label(name))
     return FAILED;
@@ -271,7 +272,11 @@ int add_a_new_definition(const char *name, const char *text, int kind, int text_
 }
 
 int redefine_definition(const char *name, const char *text, int kind, int text_length, double value) {
-  const uint32_t hash = map_hash(name);
+  return redefine_hashed_definition(name, map_hash(name), text, kind, text_length, value);
+}
+
+int redefine_hashed_definition(const char *name, uint32_t hash, const char *text, int kind, int text_length,
+                               double value) {
   void *found = nullptr;
   if (definitions_map != nullptr)
     map_find_hashed(definitions_map, name, hash, &found);
@@ -281,11 +286,29 @@ int redefine_definition(const char *name, const char *text, int kind, int text_l
   return store_content(def, text, kind, text_length, value) ? SUCCEEDED : FAILED;
 }
 
-int delete_definition(const char *name) {
-  definition *def = find_definition(name);
+definition *take_out_definition(const char *name, uint32_t hash) {
+  if (definitions_map == nullptr)
+    return nullptr;
+  const bool in_step = name_counts_in_step();
+  if (in_step && name_class_counts[name_class(name)] == 0)
+    return nullptr;
+  void *value = nullptr;
+  if (map_erase_hashed(definitions_map, name, hash, &value) != 0)
+    return nullptr;
+  count_name_change(in_step, name);
+  return static_cast<definition *>(value);
+}
+
+int add_absent_definition(const char *name, uint32_t hash, const char *text, int kind, int text_length, double value) {
+  return add_hashed_definition(name, hash, true, text, kind, text_length, value);
+}
+
+int delete_definition(const char *name) { return delete_hashed_definition(name, map_hash(name)); }
+
+int delete_hashed_definition(const char *name, uint32_t hash) {
+  definition *def = take_out_definition(name, hash);
   if (def == nullptr)
     return 0;
-  tracked_erase(name);
   retire_record(def);
   return 1;
 }

@@ -37,7 +37,7 @@ struct invocation {
   std::vector<macro_argument> arguments;  // the first argument_count are in use
   int32_t argument_count = 0;
   std::vector<definition *> shadowed;  // taken out of the table while the call runs
-  std::vector<std::string> bound;      // definition names this call bound
+  std::vector<size_t> bound;           // the arguments (macro->binding_names) this call bound
   // Filter calls: the rest of a string item, and the running item index.
   std::string pending_string;
   int32_t pending_position = 0;
@@ -80,63 +80,78 @@ macro_argument *next_argument(invocation *inv) {
   return argument;
 }
 
-// The definition name of a macro's argument name.
-void binding_name(const macro_record *macro, const std::string &argument_name, std::string *name) {
-  if (macro->isolation_namespace.empty()) {
-    *name = argument_name;
+// The definition names of a macro's arguments and their hashes, made once.
+void prepare_binding_names(macro_record *macro) {
+  if (macro->binding_names.size() == macro->argument_names.size())
     return;
+  macro->binding_names.clear();
+  macro->binding_hashes.clear();
+  for (const std::string &argument_name : macro->argument_names) {
+    std::string name = argument_name;
+    if (!macro->isolation_namespace.empty())
+      name = macro->isolation_namespace + "." + argument_name;
+    macro->binding_hashes.push_back(map_hash(name.c_str()));
+    macro->binding_names.push_back(std::move(name));
   }
-  *name = macro->isolation_namespace;
-  name->push_back('.');
-  name->append(argument_name);
 }
 
-int define_argument(const char *name, const macro_argument &argument) {
+// A definition for a macro argument; absent: the caller knows no definition
+// of that name is in the table (hash is then the name's map_hash).
+int add_argument_definition(const char *name, uint32_t hash, bool absent, const char *text, int kind, int text_length,
+                            double value) {
+  if (absent)
+    return add_absent_definition(name, hash, text, kind, text_length, value);
+  return add_a_new_definition(name, text, kind, text_length, value);
+}
+
+int define_argument(const char *name, uint32_t hash, bool absent, const macro_argument &argument) {
   switch (argument.kind) {
     case SUCCEEDED:
     case NUMBER_FLOAT:
-      return add_a_new_definition(name, nullptr, DEFINITION_KIND_VALUE, 0, argument.value);
+      return add_argument_definition(name, hash, absent, nullptr, DEFINITION_KIND_VALUE, 0, argument.value);
     case NUMBER_LABEL:
-      return add_a_new_definition(name, argument.text.data(), DEFINITION_KIND_LABEL,
-                                  static_cast<int>(argument.text.size()), 0);
+      return add_argument_definition(name, hash, absent, argument.text.data(), DEFINITION_KIND_LABEL,
+                                     static_cast<int>(argument.text.size()), 0);
     case NUMBER_STRING:
-      return add_a_new_definition(name, argument.text.data(), DEFINITION_KIND_STRING,
-                                  static_cast<int>(argument.text.size()), 0);
+      return add_argument_definition(name, hash, absent, argument.text.data(), DEFINITION_KIND_STRING,
+                                     static_cast<int>(argument.text.size()), 0);
     default:
-      return add_a_new_definition(name, nullptr, DEFINITION_KIND_STACK, 0, argument.value);
+      return add_argument_definition(name, hash, absent, nullptr, DEFINITION_KIND_STACK, 0, argument.value);
   }
 }
 
 // Binds the argument name number index (from 0) to argument; a definition
-// of that name made outside this call is kept aside until .ENDM.
+// of that name made outside this call is kept aside until .ENDM. The name is
+// hashed once for taking out what it names and defining it anew.
 int bind_argument(invocation *inv, size_t index, const macro_argument &argument) {
-  static std::string name;
-  binding_name(inv->macro, inv->macro->argument_names[index], &name);
+  macro_record *macro = inv->macro;
+  prepare_binding_names(macro);
+  const std::string &name = macro->binding_names[index];
+  const uint32_t hash = macro->binding_hashes[index];
   bool ours = false;
-  for (const std::string &bound : inv->bound)
-    if (bound == name) {
+  for (size_t bound : inv->bound)
+    if (macro->binding_names[bound] == name) {
       ours = true;
       break;
     }
   if (ours) {
-    delete_definition(name.c_str());
+    delete_hashed_definition(name.c_str(), hash);
   } else {
-    definition *existing = find_definition(name.c_str());
+    definition *existing = take_out_definition(name.c_str(), hash);
     if (existing != nullptr) {
-      tracked_erase(name.c_str());
       if (existing->kind == DEFINITION_KIND_STRING)
         string_definition_count--;
       inv->shadowed.push_back(existing);
     }
-    inv->bound.push_back(name);
+    inv->bound.push_back(index);
   }
-  return define_argument(name.c_str(), argument);
+  return define_argument(name.c_str(), hash, true, argument);
 }
 
 // Deletes the definitions the call bound and puts the shadowed ones back.
 int unbind_arguments(invocation *inv) {
-  for (const std::string &name : inv->bound)
-    delete_definition(name.c_str());
+  for (size_t bound : inv->bound)
+    delete_hashed_definition(inv->macro->binding_names[bound].c_str(), inv->macro->binding_hashes[bound]);
   inv->bound.clear();
   int result = SUCCEEDED;
   for (auto it = inv->shadowed.rbegin(); it != inv->shadowed.rend(); ++it) {
@@ -158,10 +173,29 @@ int unbind_arguments(invocation *inv) {
   return result;
 }
 
+// NARGS under both its spellings, each hashed once: every call defines them
+// and the outermost .ENDM deletes them.
+struct nargs_name {
+  const char *name;
+  uint32_t hash;
+};
+const nargs_name *nargs_names() {
+  static const nargs_name names[2] = {{"NARGS", map_hash("NARGS")}, {"nargs", map_hash("nargs")}};
+  return names;
+}
+
 int set_nargs(int32_t count) {
-  if (redefine_definition("NARGS", nullptr, DEFINITION_KIND_VALUE, 0, count) == FAILED)
-    return FAILED;
-  return redefine_definition("nargs", nullptr, DEFINITION_KIND_VALUE, 0, count);
+  for (int i = 0; i < 2; i++) {
+    const nargs_name &n = nargs_names()[i];
+    if (redefine_hashed_definition(n.name, n.hash, nullptr, DEFINITION_KIND_VALUE, 0, count) == FAILED)
+      return FAILED;
+  }
+  return SUCCEEDED;
+}
+
+void delete_nargs() {
+  for (int i = 0; i < 2; i++)
+    delete_hashed_definition(nargs_names()[i].name, nargs_names()[i].hash);
 }
 
 int set_filename_definitions(int32_t file_id) {
@@ -504,8 +538,7 @@ int end_macro_call() {
     if (set_nargs(macro_stack[macro_depth - 1].argument_count) == FAILED)
       return FAILED;
   } else {
-    delete_definition("NARGS");
-    delete_definition("nargs");
+    delete_nargs();
   }
 
   switch (inv->call_kind) {
@@ -549,8 +582,8 @@ int shift_macro_arguments() {
     report_error(error_type::DIRECTIVE_ERROR, ".SHIFT can only be used inside a MACRO.\n");
     return FAILED;
   }
-  for (const std::string &name : inv->bound)
-    delete_definition(name.c_str());
+  for (size_t bound : inv->bound)
+    delete_hashed_definition(inv->macro->binding_names[bound].c_str(), inv->macro->binding_hashes[bound]);
   if (inv->argument_count > 0) {
     macro_argument first = std::move(inv->arguments[0]);
     for (int32_t i = 1; i < inv->argument_count; i++)
@@ -559,11 +592,10 @@ int shift_macro_arguments() {
     inv->argument_count--;
   }
   // The names stay this call's: shadowed definitions come back at .ENDM.
-  static std::string name;
-  const macro_record *macro = inv->macro;
+  macro_record *macro = inv->macro;
+  prepare_binding_names(macro);
   for (size_t i = 0; i < macro->argument_names.size() && i < static_cast<size_t>(inv->argument_count); i++) {
-    binding_name(macro, macro->argument_names[i], &name);
-    if (define_argument(name.c_str(), inv->arguments[i]) == FAILED)
+    if (define_argument(macro->binding_names[i].c_str(), 0, false, inv->arguments[i]) == FAILED)
       return FAILED;
   }
   return set_nargs(inv->argument_count);

@@ -307,6 +307,21 @@ TEST_F(DefinitionsTable, EveryNameInTheMapIsFoundHoweverItGotThere) {
   ASSERT_EQ(tracked_insert(taken), 0);
   EXPECT_EQ(find_definition("m0_f0"), taken);
 
+  // Taken out by its hash and bound anew, as a macro argument is.
+  const uint32_t reg_hash = map_hash("reg");
+  definition *reg = take_out_definition("reg", reg_hash);
+  ASSERT_NE(reg, nullptr);
+  EXPECT_EQ(std::string(reg->name), "reg");
+  EXPECT_EQ(take_out_definition("reg", reg_hash), nullptr);
+  EXPECT_EQ(take_out_definition("regs", map_hash("regs")), nullptr);
+  EXPECT_EQ(find_definition("reg"), nullptr);
+  ASSERT_EQ(add_absent_definition("reg", reg_hash, "R1", DEFINITION_KIND_STRING, 2, 0), SUCCEEDED);
+  ASSERT_NE(find_definition("reg"), nullptr);
+  EXPECT_EQ(text_of(find_definition("reg")), "R1");
+  ASSERT_EQ(delete_definition("reg"), 1);
+  ASSERT_EQ(tracked_insert(reg), 0);
+  EXPECT_EQ(find_definition("reg"), reg);
+
   // Put in past the table's functions, then deleted through them.
   definition direct{};
   char direct_name[] = "q_direct";

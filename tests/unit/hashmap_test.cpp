@@ -195,6 +195,30 @@ TEST_F(MapFixture, HashedCallsAgreeWithThePlainOnesInEveryMap) {
   map_destroy(other);
 }
 
+TEST_F(MapFixture, ErasingByHashGivesTheErasedValueAndLeavesTheOthers) {
+  fill(300);
+  for (int i = 0; i < 300; i += 3) {
+    const char *key = keys[i].c_str();
+    void *value = nullptr;
+    ASSERT_EQ(map_erase_hashed(map, key, map_hash(key), &value), 0) << key;
+    EXPECT_EQ(value, &keys[i]);
+    value = &keys[0];
+    EXPECT_EQ(map_erase_hashed(map, key, map_hash(key), &value), MAP_NOT_FOUND) << key;
+    EXPECT_EQ(value, nullptr);
+  }
+  EXPECT_EQ(map->count, 200);
+  for (int i = 0; i < 300; i++) {
+    void *value = nullptr;
+    EXPECT_EQ(map_find(map, keys[i].c_str(), &value), i % 3 == 0 ? MAP_NOT_FOUND : 0) << keys[i];
+    EXPECT_EQ(value, i % 3 == 0 ? nullptr : &keys[i]);
+  }
+  hash_map *fresh = map_create();
+  void *value = &keys[0];
+  EXPECT_EQ(map_erase_hashed(fresh, "key0", map_hash("key0"), &value), MAP_NOT_FOUND);
+  EXPECT_EQ(value, nullptr);
+  map_destroy(fresh);
+}
+
 // Iteration order can reach the output (it decides which definitions are
 // met first), so it is checked against a plain model of chained buckets:
 // inserts append to the bucket's chain (an equal key keeps its place),
