@@ -219,7 +219,10 @@ int directive_include(int mode) {
   // ends this line, so the start marker is what is read next.
   const int32_t position = source_cursor;
   int32_t inserted = 0;
-  if (include_file(request.name.c_str(), &inserted, request.name_space.c_str(), use_name_as_is) == FAILED)
+  // Outside macros and repetitions the text read so far is not read again
+  // (macro bodies are kept apart); ONCE still marks this line afterwards.
+  const int reuse = !request.once && macro_depth == 0 && !repetition_running();
+  if (include_file(request.name.c_str(), &inserted, request.name_space.c_str(), use_name_as_is, reuse) == FAILED)
     return FAILED;
   shift_running_positions(position, inserted);
   // A second pass over this text (a repetition, a macro body) reads

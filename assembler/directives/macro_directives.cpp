@@ -289,7 +289,11 @@ int directive_macro(int) {
   }
   macro->body_start = source_cursor;
   macro->body_line = current_line_number();
-  return skip_macro_body(macro, directive_line);
+  if (skip_macro_body(macro, directive_line) == FAILED)
+    return FAILED;
+  // Every call reads the body from here: no include may overwrite it.
+  keep_source_text_before(source_cursor);
+  return SUCCEEDED;
 }
 
 int directive_endm(int) { return end_macro_call(); }

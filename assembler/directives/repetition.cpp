@@ -198,6 +198,8 @@ int check_repetitions_closed_in_file(int32_t depth) {
   return FAILED;
 }
 
+bool repetition_running() { return !repetitions.empty(); }
+
 void free_repetitions() {
   repetitions.clear();
   repetitions.shrink_to_fit();

@@ -294,6 +294,8 @@ macro_record *find_macro_by_name(const char *name);
 void shift_macro_and_repetition_positions(int32_t position, int32_t delta);
 void free_macro_records();
 void free_repetitions();
+// Whether a .REPT or .WHILE is running (its text is read again at .ENDR).
+bool repetition_running();
 // .ENDM of the call at macro depth depth: a repetition begun in its body and
 // still open is reported at its line (FAILED); SUCCEEDED when there is none.
 int check_repetitions_closed_in_call(int32_t depth);

@@ -46,7 +46,19 @@ extern int32_t line_numbering_enabled;  // .M toggles it
 // For exact line numbers the caller leaves the cursor on the line break that
 // ends the including line: the marker's leading line break is counted for the
 // including file and .E takes it back.
-int include_file(const char *name, int32_t *inserted_size, const char *name_space, int use_name_as_is);
+// With reuse_read_text (an include that nothing will read again: the caller
+// runs no macro and no repetition) the piece may instead take the place of
+// text already read after source_text_kept_end: it then ends at the cursor,
+// which moves back to its start, the text after it stays where it was, and
+// *inserted_size is 0. The byte before the piece is the one that stood before
+// the cursor.
+int include_file(const char *name, int32_t *inserted_size, const char *name_space, int use_name_as_is,
+                 int reuse_read_text = 0);
+// The text before source_text_kept_end may be read again (a macro body is
+// read from its place at every call); an include never overwrites it.
+extern int32_t source_text_kept_end;
+// Keeps the text before position (source_text_kept_end grows to it).
+void keep_source_text_before(int32_t position);
 const char *get_file_name(int32_t file_id);
 // Writes at most (raw_end - raw_start) bytes to destination; file_name is
 // only for the message about an unterminated block comment.

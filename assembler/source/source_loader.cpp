@@ -12,6 +12,12 @@ char *source_text = nullptr;  // grown by include_file only; phase 1 reads it
 int32_t source_size = 0;      // bytes in source_text (a NUL follows them)
 int32_t source_cursor = 0;    // the read position, moved by the readers
 std::vector<file_record> file_registry;  // every opened file, appended by include_file
+int32_t source_text_kept_end = 0;        // raised by keep_source_text_before, moved by the splices
+
+void keep_source_text_before(int32_t position) {
+  if (position > source_text_kept_end)
+    source_text_kept_end = position;
+}
 
 bool names_a_source_file(const std::string &name) {
   std::error_code ignored;
@@ -73,7 +79,8 @@ std::string build_start_marker(int32_t file_id, const char *name_space) {
 
 }  // namespace
 
-int include_file(const char *name, int32_t *inserted_size, const char *name_space, int use_name_as_is) {
+int include_file(const char *name, int32_t *inserted_size, const char *name_space, int use_name_as_is,
+                 int reuse_read_text) {
   *inserted_size = 0;
   FILE *file = nullptr;
   if (find_file(name, &file, use_name_as_is, "rb") == FAILED)
@@ -159,6 +166,20 @@ int include_file(const char *name, int32_t *inserted_size, const char *name_spac
     return FAILED;
   std::memcpy(body + normalized_length, END_MARKER, END_MARKER_LENGTH);
   const size_t piece_length = marker.size() + static_cast<size_t>(normalized_length) + END_MARKER_LENGTH;
+  int32_t cursor = source_cursor < 0 ? 0 : (source_cursor > source_size ? source_size : source_cursor);
+
+  // Text read once and never again (the files included before this one, at
+  // the top level) takes the piece: a program of many includes then holds
+  // about one file's text, not all of it.
+  const int32_t reusable_start = source_text_kept_end;
+  if (reuse_read_text && cursor - reusable_start > 0 &&
+      static_cast<size_t>(cursor - reusable_start) > piece_length) {
+    const int32_t start = cursor - static_cast<int32_t>(piece_length);
+    source_text[start - 1] = source_text[cursor - 1];
+    std::memcpy(source_text + start, splice_buffer, piece_length);
+    source_cursor = start;
+    return SUCCEEDED;
+  }
 
   if (static_cast<size_t>(source_size) + piece_length >= static_cast<size_t>(INT32_MAX)) {
     report_error(error_type::INCLUDE_FILE,
@@ -182,11 +203,12 @@ int include_file(const char *name, int32_t *inserted_size, const char *name_spac
     source_text = text;
     source_capacity = grown;
   }
-  int32_t cursor = source_cursor < 0 ? 0 : (source_cursor > source_size ? source_size : source_cursor);
   std::memmove(source_text + cursor + piece_length, source_text + cursor, static_cast<size_t>(source_size - cursor));
   std::memcpy(source_text + cursor, splice_buffer, piece_length);
   source_size += static_cast<int32_t>(piece_length);
   source_text[source_size] = '\0';
+  if (source_text_kept_end > cursor)
+    source_text_kept_end += static_cast<int32_t>(piece_length);
   *inserted_size = static_cast<int32_t>(piece_length);
   return SUCCEEDED;
 }
@@ -208,6 +230,7 @@ void release_source_text() {
   source_size = 0;
   source_capacity = 0;
   source_cursor = 0;
+  source_text_kept_end = 0;
 }
 
 void free_source_tables() {
@@ -216,6 +239,7 @@ void free_source_tables() {
   source_capacity = 0;
   source_size = 0;
   source_cursor = 0;
+  source_text_kept_end = 0;
   std::free(raw_buffer);
   raw_buffer = nullptr;
   raw_capacity = 0;

@@ -200,6 +200,51 @@ TEST_F(SourceFixture, IncludeIsSplicedAtTheCursor) {
   EXPECT_EQ(whole_text(), with_piece.substr(0, cursor) + changefile(3, "", 0) + "\n.E " + with_piece.substr(cursor));
 }
 
+TEST_F(SourceFixture, ReadTextTakesAnIncludeOnlyWhereNothingReadsItAgain) {
+  const std::string line = "first line, read before the include comes";
+  std::string main_path = write("main.s", line + "\nb\n");
+  std::string inc_path = write("inc.s", "x\n");
+  const std::string piece = changefile(2, "", 0) + "x\n" + "\n.E ";
+  const int32_t length = static_cast<int32_t>(piece.size());
+  struct reuse_case {
+    const char *what;
+    int reuse;
+    int32_t kept_from_cursor;  // source_text_kept_end minus the cursor
+    bool reused;
+    int32_t kept_after;  // source_text_kept_end minus the cursor afterwards
+  };
+  const reuse_case cases[] = {
+      {"all read text free", 1, -1000, true, -1000},
+      {"the caller reads it again", 0, -1000, false, -1000},
+      {"room for the piece but not the byte before it", 1, -length, false, -length},
+      {"room for both", 1, -length - 1, true, -length - 1},
+      {"kept text after the cursor moves with the splice", 0, 2, false, 2 + length},
+  };
+  for (const reuse_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    free_source_tables();
+    int32_t inserted = 0;
+    ASSERT_EQ(include_file(main_path.c_str(), &inserted, nullptr, 1), SUCCEEDED);
+    const std::string before = whole_text();
+    const int32_t cursor = static_cast<int32_t>(before.find("\nb\n"));
+    source_cursor = cursor;
+    source_text_kept_end = cursor + c.kept_from_cursor < 0 ? 0 : cursor + c.kept_from_cursor;
+    const int32_t kept_after = cursor + c.kept_after < 0 ? 0 : cursor + c.kept_after;
+    ASSERT_EQ(include_file(inc_path.c_str(), &inserted, nullptr, 1, c.reuse), SUCCEEDED);
+    if (c.reused) {
+      const int32_t start = cursor - length;
+      EXPECT_EQ(whole_text(), before.substr(0, start - 1) + before[cursor - 1] + piece + before.substr(cursor));
+      EXPECT_EQ(inserted, 0);
+      EXPECT_EQ(source_cursor, start);
+    } else {
+      EXPECT_EQ(whole_text(), before.substr(0, cursor) + piece + before.substr(cursor));
+      EXPECT_EQ(inserted, length);
+      EXPECT_EQ(source_cursor, cursor);
+    }
+    EXPECT_EQ(source_text_kept_end, kept_after);
+  }
+}
+
 TEST_F(SourceFixture, FileIncludedTwiceIsRegisteredTwice) {
   std::string main_path = write("main.s", "m\n");
   std::string inc_path = write("inc.s", "i\n");

@@ -1,0 +1,3 @@
+ .DW $AAAA, $BBBB
+ INCR R1
+ .DW $CCCC, $DDDD
