@@ -79,8 +79,16 @@ int mangle_label(std::string *name, label_entry *const parents[10], int *was_chi
   for (int k = level - 1; k >= 0; k--) {
     if (parents[k] == nullptr)
       continue;
-    std::string result =
-        name->substr(0, skip) + parents[k]->name.c_str() + name->substr(skip + static_cast<size_t>(k));
+    // Built in one string of its final size: the ':', the parent, the name
+    // from its last k '@'s on.
+    const char *parent = parents[k]->name.c_str();
+    const size_t parent_length = strlen(parent);
+    const size_t tail = skip + static_cast<size_t>(k);
+    std::string result;
+    result.reserve(skip + parent_length + (name->size() - tail));
+    result.append(*name, 0, skip);
+    result.append(parent, parent_length);
+    result.append(*name, tail, std::string::npos);
     if (result.size() >= static_cast<size_t>(MAX_NAME_LENGTH)) {
       console_print(0,
                     "%s:%d: MANGLE_LABEL: Child label expands to \"%s\" which is %d characters too large.\n",
