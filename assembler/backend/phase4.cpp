@@ -152,6 +152,16 @@ int write_word(uint32_t value) {
 }
 
 int write_padding(int count) {
+  // In a section with room for all of it, the padding goes in at once, as
+  // count mem_insert_padding calls would put it.
+  if (count > 0 && p4.section != nullptr && p4.section_offset >= 0 &&
+      static_cast<size_t>(p4.section_offset) + static_cast<size_t>(count) <= p4.section->image.size()) {
+    uint8_t *at = &p4.section->image[static_cast<size_t>(p4.section_offset)];
+    for (int i = 0; i < count; i++)
+      at[i] = 0xCD;
+    move_position(count);
+    return SUCCEEDED;
+  }
   for (int i = 0; i < count; i++)
     if (mem_insert_padding() == FAILED)
       return FAILED;
