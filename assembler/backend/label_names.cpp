@@ -17,16 +17,16 @@ int32_t context_counter = 0;      // grows by one per context made in a phase
 
 }  // namespace
 
+// One pass over the name, no length taken first.
 int is_anonymous_label(const char *name) {
-  size_t length = strlen(name);
-  if (length <= 1)
+  if (name[0] == 0 || name[1] == 0)
     return 1;
-  if (strcmp(name, "__") == 0 || strcmp(name, "_b") == 0 || strcmp(name, "_f") == 0 ||
-      strcmp(name, "_B") == 0 || strcmp(name, "_F") == 0)
+  if (name[0] == '_' && name[2] == 0 &&
+      (name[1] == '_' || name[1] == 'b' || name[1] == 'f' || name[1] == 'B' || name[1] == 'F'))
     return 1;
   if (name[0] == '-' || name[0] == '+')
     return 1;
-  for (size_t i = 1; i < length && name[i] != ':'; i++)
+  for (size_t i = 1; name[i] != 0 && name[i] != ':'; i++)
     if (name[i] != name[0])
       return 0;
   return 1;
