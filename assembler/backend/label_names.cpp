@@ -17,16 +17,16 @@ int32_t context_counter = 0;      // grows by one per context made in a phase
 
 }  // namespace
 
+// One pass over the name, no length taken first.
 int is_anonymous_label(const char *name) {
-  size_t length = strlen(name);
-  if (length <= 1)
+  if (name[0] == 0 || name[1] == 0)
     return 1;
-  if (strcmp(name, "__") == 0 || strcmp(name, "_b") == 0 || strcmp(name, "_f") == 0 ||
-      strcmp(name, "_B") == 0 || strcmp(name, "_F") == 0)
+  if (name[0] == '_' && name[2] == 0 &&
+      (name[1] == '_' || name[1] == 'b' || name[1] == 'f' || name[1] == 'B' || name[1] == 'F'))
     return 1;
   if (name[0] == '-' || name[0] == '+')
     return 1;
-  for (size_t i = 1; i < length && name[i] != ':'; i++)
+  for (size_t i = 1; name[i] != 0 && name[i] != ':'; i++)
     if (name[i] != name[0])
       return 0;
   return 1;
@@ -79,8 +79,16 @@ int mangle_label(std::string *name, label_entry *const parents[10], int *was_chi
   for (int k = level - 1; k >= 0; k--) {
     if (parents[k] == nullptr)
       continue;
-    std::string result =
-        name->substr(0, skip) + parents[k]->name.c_str() + name->substr(skip + static_cast<size_t>(k));
+    // Built in one string of its final size: the ':', the parent, the name
+    // from its last k '@'s on.
+    const char *parent = parents[k]->name.c_str();
+    const size_t parent_length = strlen(parent);
+    const size_t tail = skip + static_cast<size_t>(k);
+    std::string result;
+    result.reserve(skip + parent_length + (name->size() - tail));
+    result.append(*name, 0, skip);
+    result.append(parent, parent_length);
+    result.append(*name, tail, std::string::npos);
     if (result.size() >= static_cast<size_t>(MAX_NAME_LENGTH)) {
       console_print(0,
                     "%s:%d: MANGLE_LABEL: Child label expands to \"%s\" which is %d characters too large.\n",

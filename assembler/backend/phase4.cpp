@@ -132,20 +132,36 @@ int write_value(uint32_t value, int count) {
 }
 
 // A 16-bit value, high byte first: in a section with room for both bytes
-// they go in at once, as two mem_insert calls would put them.
+// they go in at once, as two mem_insert calls would put them; false (nothing
+// written) anywhere else.
+bool put_word_in_section(uint32_t value) {
+  if (p4.section == nullptr || p4.section_offset < 0 ||
+      static_cast<size_t>(p4.section_offset) + 2 > p4.section->image.size())
+    return false;
+  uint8_t *at = &p4.section->image[static_cast<size_t>(p4.section_offset)];
+  at[0] = static_cast<uint8_t>(value >> 8);
+  at[1] = static_cast<uint8_t>(value);
+  move_position(2);
+  return true;
+}
+
 int write_word(uint32_t value) {
-  if (p4.section != nullptr && p4.section_offset >= 0 &&
-      static_cast<size_t>(p4.section_offset) + 2 <= p4.section->image.size()) {
-    uint8_t *at = &p4.section->image[static_cast<size_t>(p4.section_offset)];
-    at[0] = static_cast<uint8_t>(value >> 8);
-    at[1] = static_cast<uint8_t>(value);
-    move_position(2);
+  if (put_word_in_section(value))
     return SUCCEEDED;
-  }
   return write_value(value, 2);
 }
 
 int write_padding(int count) {
+  // In a section with room for all of it, the padding goes in at once, as
+  // count mem_insert_padding calls would put it.
+  if (count > 0 && p4.section != nullptr && p4.section_offset >= 0 &&
+      static_cast<size_t>(p4.section_offset) + static_cast<size_t>(count) <= p4.section->image.size()) {
+    uint8_t *at = &p4.section->image[static_cast<size_t>(p4.section_offset)];
+    for (int i = 0; i < count; i++)
+      at[i] = 0xCD;
+    move_position(count);
+    return SUCCEEDED;
+  }
   for (int i = 0; i < count; i++)
     if (mem_insert_padding() == FAILED)
       return FAILED;
@@ -1054,6 +1070,13 @@ int internal_phase_2() {
     const stream_op op = stream_read_short(&cursor, &value);
     if (op == stream_op::LINE) {
       p4.line = value;
+      continue;
+    }
+    // A word, the most common data, is written with no record as well.
+    if (op == stream_op::WORD) {
+      describe("Writing a 16-bit value");
+      if (!put_word_in_section(static_cast<uint32_t>(value)) && write_value(static_cast<uint32_t>(value), 2) == FAILED)
+        return FAILED;
       continue;
     }
     int result = SUCCEEDED;

@@ -258,13 +258,18 @@ int parse_more() {
   // Phase 1 may have taken the stream back since the last call.
   stream_cursor_recheck(&state.cursor);
   for (;;) {
-    stream_cursor before = state.cursor;
     // Line marks and data of a fixed size only move the position: counted
-    // without a record.
+    // without a record. The short reader moves only the offset and the line,
+    // so the place to go back to is made of those once the command needs it.
+    const size_t offset = state.cursor.offset;
+    const int32_t line = state.cursor.line;
     int32_t value = 0;
     const stream_op op = stream_read_short(&state.cursor, &value);
     if (op != stream_op{} && stream_count_short(&state.at, op, value))
       continue;
+    stream_cursor before = state.cursor;
+    before.offset = offset;
+    before.line = line;
     int result = SUCCEEDED;
     if (op != stream_op{})
       stream_short_record(op, value, &record);

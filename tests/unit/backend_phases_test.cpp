@@ -337,6 +337,7 @@ TEST_F(Backend, AnonymousNames) {
   } cases[] = {
       {"__", 1},   {"_b", 1}, {"_F", 1},   {"-", 1},     {"++", 1},  {"x", 1},      {"xxx", 1},
       {"aa:b", 1}, {"_x", 0}, {"main", 0}, {"_loop", 0}, {"xxy", 0}, {"@child", 0},
+      {"", 1},     {"_f", 1}, {"_bb", 0},  {"__:x", 1},
   };
   for (const auto &c : cases) EXPECT_EQ(is_anonymous_label(c.name), c.anonymous) << c.name;
 }
