@@ -7,6 +7,7 @@
 #include "phase1.h"
 #include "source.h"
 
+int reports_muted = 0;
 int error_trace_pending = 0;  // set by report_error without -c; the exit clean-up prints the trace
 int32_t console_column = 0;   // characters on the current console line; console_print only
 int32_t console_line = 0;     // lines printed since the last pause; console_print only
@@ -106,6 +107,8 @@ void console_print(int selector, const char *format, ...) {
 }
 
 void report_error(error_type type, const char *format, ...) {
+  if (reports_muted > 0)
+    return;
   int index = static_cast<int>(type);
   if (index > 0 && index < static_cast<int>(sizeof(error_prefixes) / sizeof(error_prefixes[0])))
     console_print(0, "%s ", error_prefixes[index]);

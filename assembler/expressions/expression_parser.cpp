@@ -656,6 +656,23 @@ struct simple_name_table {
 };
 constexpr simple_name_table simple_name_characters;
 
+// Whether the name at the cursor reaches a "(" before it ends: a call.
+bool name_is_call(parse_state &st) {
+  int brace_depth = 0;
+  const char *q = st.p;
+  do {
+    char c = ch(st, q);
+    if (c == '{')
+      brace_depth++;
+    else if (c == '}' && brace_depth > 0)
+      brace_depth--;
+    q++;
+    if (brace_depth == 0 && ch(st, q) == '(')
+      return true;
+  } while (!ends_name(st, q, brace_depth));
+  return false;
+}
+
 int read_name(parse_state &st) {
   char name[MAX_NAME_LENGTH + 1];
   int32_t length = 0;
@@ -794,6 +811,10 @@ int tokenise(parse_state &st) {
       stack_item *prev = previous_item(st);
       if (st.p == st.last_token_end && prev != nullptr && is_operator(*prev, OP_RIGHT_PARENTHESIS))
         return SUCCEEDED;
+      // "x (1)", "(1) (2)": no operator joins them, so the "(" starts the
+      // next operand of the line.
+      if (previous_is_operand_or_close(st))
+        return SUCCEEDED;
       if (new_operator(st, OP_LEFT_PARENTHESIS) == nullptr)
         return FAILED;
       st.open_parentheses++;
@@ -902,6 +923,11 @@ int tokenise(parse_state &st) {
     // first two items may form the two-operand list ("1 2") that the short
     // forms hand back to the caller.
     if (st.count >= 2 && previous_is_operand_or_close(st))
+      return SUCCEEDED;
+    // A call's result and an operand, or an operand and a call, are two
+    // operands as well ("twice(x) 1", "x twice(x)", "x min(1,2)").
+    if (st.count == 1 && previous_is_operand_or_close(st) &&
+        (st.infix[0].type == ITEM_KIND_STACK || (!starts_number && c != '"' && name_is_call(st))))
       return SUCCEEDED;
     int result;
     if (starts_number) {

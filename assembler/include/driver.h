@@ -101,6 +101,8 @@ void console_print(int selector, const char *format, ...) __attribute__((format(
 void report_error(error_type type, const char *format, ...) __attribute__((format(printf, 2, 3)));
 void print_call_trace();
 extern int error_trace_pending;
+// Above 0 report_error prints nothing: a guess that is given up if it fails.
+extern int reports_muted;
 // The -p paging position, kept across calls and shared by both streams.
 extern int32_t console_column;
 extern int32_t console_line;

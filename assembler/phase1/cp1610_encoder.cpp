@@ -429,10 +429,47 @@ int read_value_operand(int32_t *cursor, int32_t *value, int *kind, char *name_bu
   return SUCCEEDED;
 }
 
+int encode_rows(int first, int count);
+
 int encode_instruction() {
   int first = 0;
   int count = 0;
   candidates.find(token_buffer, token_length, &first, &count);
+  // "N(9, 10)" with a macro N: the rows are tried first, and a row that
+  // does not fit only means that the macro takes the line.
+  macro_record *macro = nullptr;
+  if (count > 0 && source_cursor < source_size && source_text[source_cursor] == '(') {
+    reports_muted++;
+    int found = find_macro(token_buffer, 1, &macro);
+    reports_muted--;
+    if (found == FAILED)
+      macro = nullptr;
+  }
+  if (macro == nullptr)
+    return encode_rows(first, count);
+  const int32_t cursor_before = source_cursor;
+  const int32_t stacks_before = s_stack_calculations_count;
+  const size_t stream_before = stream_end();
+  const int32_t line_before = active_files.empty() ? 0 : active_files.back().line;
+  const int32_t at_line_start_before = at_line_start;
+  const int sdbd_before = sdbd_pending;
+  reports_muted++;
+  int result = encode_rows(first, count);
+  reports_muted--;
+  if (result == NOT_RECOGNISED)
+    return result;
+  // A row took the line after all: again aloud, for its own messages.
+  discard_stacks_from(stacks_before);
+  stream_truncate(stream_before);
+  if (!active_files.empty())
+    active_files.back().line = line_before;
+  at_line_start = at_line_start_before;
+  sdbd_pending = sdbd_before;
+  source_cursor = cursor_before;
+  return encode_rows(first, count);
+}
+
+int encode_rows(int first, int count) {
   for (int n = first; n < first + count; n++) {
     const instruction_row &row = instruction_table[candidates.rows[n]];
     int32_t stacks_before = s_stack_calculations_count;

@@ -134,8 +134,11 @@ TEST_F(Expressions, ComputesKnownExpressionsAtOnce) {
       {"\"ab\" < \"abc\"", SUCCEEDED, 1, 1, -1},
       {"\"abc\".length+1", SUCCEEDED, 4, 4, -1},
       {"\"\xc3\xa9t\xc3\xa9\".length_utf8*2", SUCCEEDED, 6, 6, -1},
-      {"1 (2)", SUCCEEDED, 1, 1, -1},
+      {"1 (2)", SUCCEEDED, 1, 1, 2},
       {"(1)(2)", SUCCEEDED, 1, 1, 3},
+      {"(1) (2)", SUCCEEDED, 1, 1, 4},
+      {"1+2 (3)", SUCCEEDED, 3, 3, 4},
+      {"1 abs(-3)", SUCCEEDED, 1, 1, 2},
       {"1+2, 3", SUCCEEDED, 3, 3, 3},
       {"(1+2)*3) + 4", SUCCEEDED, 9, 9, 7},
       {"1+2 ]", SUCCEEDED, 3, 3, 4},
@@ -255,6 +258,7 @@ TEST_F(Expressions, ShortFormsLeaveTheOperandToTheCaller) {
   } cases[] = {
       {"1 2", CALC_POSTPONED}, {"x", CALC_POSTPONED},   {"x y", CALC_POSTPONED},
       {"--", CALC_POSTPONED},  {"+++", CALC_POSTPONED}, {"x.b", CALC_POSTPONED},
+      {"abs (-3)", CALC_POSTPONED}, {"x min(1, 2)", CALC_POSTPONED},
   };
   for (const postponed &c : cases) {
     SCOPED_TRACE(c.expression);
@@ -362,7 +366,6 @@ TEST_F(Expressions, StoresPostfixItemsOfExpressionsWithUnknownLabels) {
       {"--+1", {L("--"), V(1), O(OP_ADD)}},
       {"x && 1 || y", {L("x"), V(1), O(OP_LOGICAL_AND), L("y"), O(OP_LOGICAL_OR)}},
       {"\"abc\" == name", {S("abc"), L("name"), O(OP_EQUAL)}},
-      {"abs (-3)", {L("abs"), V(-3)}},
       {"x+\n1", {L("x"), V(1), O(OP_ADD)}},
       {"ns.bank+1", {L("ns.bank"), V(1), O(OP_ADD)}},
       {"x.b+1", {L("x"), V(1), O(OP_ADD)}},

@@ -1,6 +1,6 @@
 ; A built-in name takes over only when "(" follows directly: "abs (-3)" is
-; the label abs followed by the operand -3 (two values, left to the linker),
-; and a value definition of that name is its value.
+; the label abs followed by the operand (-3) (two items of the list), and a
+; value definition of that name is its value.
         .MEMORYMAP
         SLOTSIZE $100
         DEFAULTSLOT 0
