@@ -89,12 +89,23 @@ struct candidate_index {
   }
 
   // The rows the token matches: their first index in rows and their count.
+  // text has at least eight bytes to read (the token buffer); the key is
+  // key_of's, made from one load with all its letters raised at once.
   void find(const char *text, int length, int *first_row, int *row_total) const {
     *first_row = 0;
     *row_total = 0;
     if (length < 1 || length > LONGEST_MNEMONIC)
       return;
-    const uint64_t k = key_of(text, length);
+    uint64_t bytes = 0;
+    std::memcpy(&bytes, text, sizeof(bytes));
+    bytes &= (1ULL << (8 * length)) - 1;
+    // a byte below 0x80 from 'a' to 'z' gets its 0x80 bit set in lower
+    constexpr uint64_t ONES = 0x0101010101010101ULL;
+    const uint64_t seven_bits = bytes & (0x7F * ONES);
+    const uint64_t at_least_a = seven_bits + (0x80 - 'a') * ONES;
+    const uint64_t above_z = seven_bits + (0x80 - 'z' - 1) * ONES;
+    const uint64_t lower = at_least_a & ~above_z & ~bytes & (0x80 * ONES);
+    const uint64_t k = (bytes ^ (lower >> 2)) | static_cast<uint64_t>(length) << 56;
     for (int slot = slot_of(k); key[slot] != 0; slot = (slot + 1) & (SLOTS - 1)) {
       if (key[slot] == k) {
         *first_row = first[slot];
