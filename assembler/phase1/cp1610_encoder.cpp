@@ -378,22 +378,27 @@ int encode_form(const instruction_row &row) {
 void emit_word(int32_t value) { stream_command_pair(stream_op::LINE, current_line(), stream_op::WORD, value & 0xFFFF); }
 
 int read_register(int32_t *cursor, int32_t *number) {
-  int32_t c = skip_blanks_at(*cursor);
-  if (c + 1 >= source_size)
+  const char *const text = source_text;
+  const int32_t size = source_size;
+  int32_t c = *cursor;
+  while (c < size && (text[c] == ' ' || text[c] == '\t'))
+    c++;
+  if (c + 1 >= size)
     return FAILED;
-  char first = upper_ascii(source_text[c]);
-  char second = upper_ascii(source_text[c + 1]);
+  // "| 0x20" gives a letter its lower case and turns no other character into a letter
+  const char first = static_cast<char>(text[c] | 0x20);
+  const char second = text[c + 1];
   int32_t found = -1;
-  if (first == 'R' && second >= '0' && second <= '7')
+  if (first == 'r' && second >= '0' && second <= '7')
     found = second - '0';
-  else if (first == 'S' && second == 'P')
+  else if (first == 's' && (second | 0x20) == 'p')
     found = 6;
-  else if (first == 'P' && second == 'C')
+  else if (first == 'p' && (second | 0x20) == 'c')
     found = 7;
   if (found < 0)
     return FAILED;
   // "R1_loop" and "PC2" are names.
-  char after = c + 2 < source_size ? source_text[c + 2] : '\0';
+  char after = c + 2 < size ? text[c + 2] : '\0';
   if ((after >= '0' && after <= '9') || (after >= 'A' && after <= 'Z') || (after >= 'a' && after <= 'z') ||
       after == '_')
     return FAILED;
