@@ -32,7 +32,8 @@ static constexpr char TOO_LONG_STRING[] =
 
 static void set_number(double value) {
   number_double = value;
-  number_value = double_to_int32(value);
+  // Within these bounds the conversion truncates just as double_to_int32 does.
+  number_value = value > -2147483649.0 && value < 2147483648.0 ? static_cast<int32_t>(value) : double_to_int32(value);
 }
 
 static void deduce_size_hint() {
