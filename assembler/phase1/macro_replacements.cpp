@@ -89,9 +89,7 @@ int scan_line(int32_t start, const macro_argument_view &view, bool *needed, int3
                    view.macro_name, view.argument_count);
       return FAILED;
     }
-    macro_argument_view argument;
-    get_macro_argument(number, &argument);
-    if (argument.kind == NUMBER_STRING)
+    if (macro_argument_kind(number) == NUMBER_STRING)
       *needed = true;
     i = after - 1;
   }
@@ -132,13 +130,13 @@ int build_line(int32_t start, int32_t end, int32_t *length) {
     }
     int32_t number = 0;
     int32_t after = read_number(i + 1, &number);
-    macro_argument_view argument;
-    get_macro_argument(number, &argument);
-    if (argument.kind != NUMBER_STRING) {
+    if (macro_argument_kind(number) != NUMBER_STRING) {
       overflow |= append(length, source_text + i, after - i) == FAILED;
       i = after;
       continue;
     }
+    macro_argument_view argument;
+    get_macro_argument(number, &argument);
     if (span_count >= static_cast<int32_t>(sizeof(spans) / sizeof(spans[0]))) {
       overflow = true;
       break;
