@@ -33,7 +33,13 @@ inline int32_t skip_blanks_at(int32_t index) {
   return index;
 }
 int operands_end_at(int32_t index);
-int comma_at(int32_t *index);
+// 1 with *index after the "," that the blanks at *index lead to, else 0.
+inline int comma_at(int32_t *index) {
+  const int32_t next = skip_blanks_at(*index);
+  if (static_cast<uint32_t>(next) >= static_cast<uint32_t>(source_size) || source_text[next] != ',') return 0;
+  *index = next + 1;
+  return 1;
+}
 int finish_operands_at(int32_t index);
 
 // --- Operand input ------------------------------------------------------------

@@ -407,13 +407,6 @@ static int operands_end_past_blanks(int32_t index) {
 
 int operands_end_at(int32_t index) { return operands_end_past_blanks(skip_blanks_at(index)); }
 
-int comma_at(int32_t *index) {
-  int32_t next = skip_blanks_at(*index);
-  if (text_at(next) != ',') return 0;
-  *index = next + 1;
-  return 1;
-}
-
 int finish_operands_at(int32_t index) {
   index = skip_blanks_at(index);
   if (!operands_end_past_blanks(index)) return 0;
