@@ -398,22 +398,6 @@ int expect_character(char c) {
   return 1;
 }
 
-// operands_end_at for an index with no blank at it.
-static int operands_end_past_blanks(int32_t index) {
-  if (index >= source_size) return 1;
-  char c = source_text[index];
-  return c == '\0' || c == '\n' || c == '\r' || c == ';' || is_line_continuation(index);
-}
-
-int operands_end_at(int32_t index) { return operands_end_past_blanks(skip_blanks_at(index)); }
-
-int finish_operands_at(int32_t index) {
-  index = skip_blanks_at(index);
-  if (!operands_end_past_blanks(index)) return 0;
-  source_cursor = index;
-  return 1;
-}
-
 void copy_text_bounded(char *destination, size_t capacity, const char *text) {
   if (capacity == 0)
     return;
