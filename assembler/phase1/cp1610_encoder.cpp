@@ -27,12 +27,8 @@ struct value_operand {
 value_operand operand;
 value_operand extra_operand;
 
-int32_t current_line() {
-  int32_t file_id = 0;
-  int32_t line = 0;
-  current_source_position(&file_id, &line);
-  return line;
-}
+// current_source_position's line, read in place.
+int32_t current_line() { return active_files.empty() ? 0 : active_files.back().line; }
 
 inline char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
