@@ -425,8 +425,10 @@ int read_value_operand(int32_t *cursor, int32_t *value, int *kind, char *name_bu
     case NUMBER_LABEL:
       *kind = OPERAND_LABEL;
       {
-        size_t length = strnlen(label_text, MAX_NAME_LENGTH);
-        std::memcpy(name_buffer, label_text, length);
+        // names are short: a loop costs less than the two library calls
+        size_t length = 0;
+        for (; length < MAX_NAME_LENGTH && label_text[length] != '\0'; length++)
+          name_buffer[length] = label_text[length];
         name_buffer[length] = 0;
       }
       break;
