@@ -56,7 +56,7 @@ bool length_follows(int32_t index) {
 
 // Checks every reference of the line from start and tells whether one is a
 // string argument; FAILED after a message.
-int scan_line(int32_t start, const macro_argument_view &view, bool *needed, int32_t *end) {
+int scan_line(int32_t start, int32_t argument_count, bool *needed, int32_t *end) {
   *needed = false;
   bool quoted = false;
   int32_t i = start;
@@ -77,13 +77,15 @@ int scan_line(int32_t start, const macro_argument_view &view, bool *needed, int3
       continue;
     int32_t number = 0;
     int32_t after = read_number(i + 1, &number);
-    if (number == 0) {
-      report_error(error_type::INPUT_NUMBER,
-                   "Referencing argument number %d inside macro \"%s\". Macro arguments are counted from 1.\n", number,
-                   view.macro_name);
-      return FAILED;
-    }
-    if (number > view.argument_count) {
+    if (number == 0 || number > argument_count) {
+      macro_argument_view view;
+      get_macro_argument(0, &view);
+      if (number == 0) {
+        report_error(error_type::INPUT_NUMBER,
+                     "Referencing argument number %d inside macro \"%s\". Macro arguments are counted from 1.\n",
+                     number, view.macro_name);
+        return FAILED;
+      }
       report_error(error_type::INPUT_NUMBER,
                    "Referencing argument number %d inside macro \"%s\". The macro has only %d arguments.\n", number,
                    view.macro_name, view.argument_count);
@@ -175,12 +177,12 @@ int run_macro_replacements() {
   if (first >= source_size || source_text[first] == '.')
     return SUCCEEDED;
 
-  macro_argument_view view;
-  if (get_macro_argument(0, &view) == FAILED)
+  const int32_t argument_count = macro_argument_count();
+  if (argument_count < 0)
     return SUCCEEDED;
   bool needed = false;
   int32_t end = start;
-  if (scan_line(first, view, &needed, &end) == FAILED)
+  if (scan_line(first, argument_count, &needed, &end) == FAILED)
     return FAILED;
   if (!needed)
     return SUCCEEDED;
