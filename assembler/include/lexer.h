@@ -32,9 +32,29 @@ inline int32_t skip_blanks_at(int32_t index) {
     index++;
   return index;
 }
-int operands_end_at(int32_t index);
-int comma_at(int32_t *index);
-int finish_operands_at(int32_t index);
+// 1 when index, past any blanks, stands at the operands' end: the text's
+// end, a NUL, a line break, ";" or a continued line.
+inline int operands_end_past_blanks(int32_t index) {
+  if (index >= source_size) return 1;
+  const char c = source_text[index];
+  return c == '\0' || c == '\n' || c == '\r' || c == ';' ||
+         (c == '\\' && index + 1 < source_size && source_text[index + 1] == '\n');
+}
+inline int operands_end_at(int32_t index) { return operands_end_past_blanks(skip_blanks_at(index)); }
+// 1 with *index after the "," that the blanks at *index lead to, else 0.
+inline int comma_at(int32_t *index) {
+  const int32_t next = skip_blanks_at(*index);
+  if (static_cast<uint32_t>(next) >= static_cast<uint32_t>(source_size) || source_text[next] != ',') return 0;
+  *index = next + 1;
+  return 1;
+}
+// operands_end_at, and then the cursor after the blanks.
+inline int finish_operands_at(int32_t index) {
+  index = skip_blanks_at(index);
+  if (!operands_end_past_blanks(index)) return 0;
+  source_cursor = index;
+  return 1;
+}
 
 // --- Operand input ------------------------------------------------------------
 extern int32_t number_value;

@@ -179,6 +179,12 @@ void restore_replaced_line();
 // The same view as get_macro_argument, of the invocation depth levels out
 // from the innermost (0 innermost); FAILED when there is none.
 int get_macro_argument_at(int32_t depth, int32_t number, macro_argument_view *view);
+// The kind in get_macro_argument's view of argument number of the innermost
+// invocation (0 outside macros or for a number it was not given), without
+// the rest of the view.
+int macro_argument_kind(int32_t number);
+// The argument count of the innermost invocation, -1 outside macros.
+int32_t macro_argument_count();
 void free_macro_runtime();
 // The call stack of error traces: an entry for the current position (with
 // the running macro's name), and its removal.

@@ -32,7 +32,8 @@ static constexpr char TOO_LONG_STRING[] =
 
 static void set_number(double value) {
   number_double = value;
-  number_value = double_to_int32(value);
+  // Within these bounds the conversion truncates just as double_to_int32 does.
+  number_value = value > -2147483649.0 && value < 2147483648.0 ? static_cast<int32_t>(value) : double_to_int32(value);
 }
 
 static void deduce_size_hint() {
@@ -697,15 +698,23 @@ static int read_name(bool ampersand) {
       substitute_braces(MAX_NAME_LENGTH + 1, label_text, &length) == FAILED)
     return FAILED;
   label_text[length] = '\0';
-  if (macro_depth > 0 && label_text[0] == '?' &&
-      apply_macro_local_prefix(0, label_text, MAX_NAME_LENGTH + 1) == FAILED)
-    return FAILED;
-  if (labels_get_namespace() == 1 && add_namespace_to_a_label(label_text, MAX_NAME_LENGTH + 1, 1) == FAILED)
-    return FAILED;
+  // length stays the name's length unless a substitution (which may bring a
+  // NUL byte) or a prefix changes the name
+  bool recount = brace_copied && token_substitution_enabled == 1;
+  if (macro_depth > 0 && label_text[0] == '?') {
+    if (apply_macro_local_prefix(0, label_text, MAX_NAME_LENGTH + 1) == FAILED)
+      return FAILED;
+    recount = true;
+  }
+  if (labels_get_namespace() == 1) {
+    if (add_namespace_to_a_label(label_text, MAX_NAME_LENGTH + 1, 1) == FAILED)
+      return FAILED;
+    recount = true;
+  }
 
   // Both suffixes begin with "."; most names have none where one would start,
   // and are passed on without a call.
-  const int32_t name_length = static_cast<int32_t>(strlen(label_text));
+  const int32_t name_length = recount ? static_cast<int32_t>(strlen(label_text)) : length;
   if ((name_length >= 12 && label_text[name_length - 12] == '.') ||
       (name_length >= 7 && label_text[name_length - 7] == '.')) {
     bool handled;

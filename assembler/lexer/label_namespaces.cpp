@@ -72,8 +72,9 @@ int labels_get_namespace() {
     return 0;
   if (include_isolation_level > 0 || force_namespace)
     return 1;
-  macro_argument_view view;
-  if (current_macro(&view) && has_isolation_namespace(view))
+  // the running macro's record, without making the whole argument view
+  const macro_record *macro = running_macro();
+  if (macro != nullptr && macro->isolation_namespace.c_str()[0] != '\0')
     return 1;
   return 0;
 }

@@ -398,26 +398,6 @@ int expect_character(char c) {
   return 1;
 }
 
-int operands_end_at(int32_t index) {
-  index = skip_blanks_at(index);
-  if (index >= source_size) return 1;
-  char c = source_text[index];
-  return c == '\0' || c == '\n' || c == '\r' || c == ';' || is_line_continuation(index);
-}
-
-int comma_at(int32_t *index) {
-  int32_t next = skip_blanks_at(*index);
-  if (text_at(next) != ',') return 0;
-  *index = next + 1;
-  return 1;
-}
-
-int finish_operands_at(int32_t index) {
-  if (!operands_end_at(index)) return 0;
-  source_cursor = skip_blanks_at(index);
-  return 1;
-}
-
 void copy_text_bounded(char *destination, size_t capacity, const char *text) {
   if (capacity == 0)
     return;

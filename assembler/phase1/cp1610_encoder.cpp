@@ -27,12 +27,8 @@ struct value_operand {
 value_operand operand;
 value_operand extra_operand;
 
-int32_t current_line() {
-  int32_t file_id = 0;
-  int32_t line = 0;
-  current_source_position(&file_id, &line);
-  return line;
-}
+// current_source_position's line, read in place.
+int32_t current_line() { return active_files.empty() ? 0 : active_files.back().line; }
 
 inline char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -89,12 +85,23 @@ struct candidate_index {
   }
 
   // The rows the token matches: their first index in rows and their count.
+  // text has at least eight bytes to read (the token buffer); the key is
+  // key_of's, made from one load with all its letters raised at once.
   void find(const char *text, int length, int *first_row, int *row_total) const {
     *first_row = 0;
     *row_total = 0;
     if (length < 1 || length > LONGEST_MNEMONIC)
       return;
-    const uint64_t k = key_of(text, length);
+    uint64_t bytes = 0;
+    std::memcpy(&bytes, text, sizeof(bytes));
+    bytes &= (1ULL << (8 * length)) - 1;
+    // a byte below 0x80 from 'a' to 'z' gets its 0x80 bit set in lower
+    constexpr uint64_t ONES = 0x0101010101010101ULL;
+    const uint64_t seven_bits = bytes & (0x7F * ONES);
+    const uint64_t at_least_a = seven_bits + (0x80 - 'a') * ONES;
+    const uint64_t above_z = seven_bits + (0x80 - 'z' - 1) * ONES;
+    const uint64_t lower = at_least_a & ~above_z & ~bytes & (0x80 * ONES);
+    const uint64_t k = (bytes ^ (lower >> 2)) | static_cast<uint64_t>(length) << 56;
     for (int slot = slot_of(k); key[slot] != 0; slot = (slot + 1) & (SLOTS - 1)) {
       if (key[slot] == k) {
         *first_row = first[slot];
@@ -367,22 +374,27 @@ int encode_form(const instruction_row &row) {
 void emit_word(int32_t value) { stream_command_pair(stream_op::LINE, current_line(), stream_op::WORD, value & 0xFFFF); }
 
 int read_register(int32_t *cursor, int32_t *number) {
-  int32_t c = skip_blanks_at(*cursor);
-  if (c + 1 >= source_size)
+  const char *const text = source_text;
+  const int32_t size = source_size;
+  int32_t c = *cursor;
+  while (c < size && (text[c] == ' ' || text[c] == '\t'))
+    c++;
+  if (c + 1 >= size)
     return FAILED;
-  char first = upper_ascii(source_text[c]);
-  char second = upper_ascii(source_text[c + 1]);
+  // "| 0x20" gives a letter its lower case and turns no other character into a letter
+  const char first = static_cast<char>(text[c] | 0x20);
+  const char second = text[c + 1];
   int32_t found = -1;
-  if (first == 'R' && second >= '0' && second <= '7')
+  if (first == 'r' && second >= '0' && second <= '7')
     found = second - '0';
-  else if (first == 'S' && second == 'P')
+  else if (first == 's' && (second | 0x20) == 'p')
     found = 6;
-  else if (first == 'P' && second == 'C')
+  else if (first == 'p' && (second | 0x20) == 'c')
     found = 7;
   if (found < 0)
     return FAILED;
   // "R1_loop" and "PC2" are names.
-  char after = c + 2 < source_size ? source_text[c + 2] : '\0';
+  char after = c + 2 < size ? text[c + 2] : '\0';
   if ((after >= '0' && after <= '9') || (after >= 'A' && after <= 'Z') || (after >= 'a' && after <= 'z') ||
       after == '_')
     return FAILED;
@@ -413,8 +425,10 @@ int read_value_operand(int32_t *cursor, int32_t *value, int *kind, char *name_bu
     case NUMBER_LABEL:
       *kind = OPERAND_LABEL;
       {
-        size_t length = strnlen(label_text, MAX_NAME_LENGTH);
-        std::memcpy(name_buffer, label_text, length);
+        // names are short: a loop costs less than the two library calls
+        size_t length = 0;
+        for (; length < MAX_NAME_LENGTH && label_text[length] != '\0'; length++)
+          name_buffer[length] = label_text[length];
         name_buffer[length] = 0;
       }
       break;

@@ -56,7 +56,7 @@ bool length_follows(int32_t index) {
 
 // Checks every reference of the line from start and tells whether one is a
 // string argument; FAILED after a message.
-int scan_line(int32_t start, const macro_argument_view &view, bool *needed, int32_t *end) {
+int scan_line(int32_t start, int32_t argument_count, bool *needed, int32_t *end) {
   *needed = false;
   bool quoted = false;
   int32_t i = start;
@@ -77,21 +77,21 @@ int scan_line(int32_t start, const macro_argument_view &view, bool *needed, int3
       continue;
     int32_t number = 0;
     int32_t after = read_number(i + 1, &number);
-    if (number == 0) {
-      report_error(error_type::INPUT_NUMBER,
-                   "Referencing argument number %d inside macro \"%s\". Macro arguments are counted from 1.\n", number,
-                   view.macro_name);
-      return FAILED;
-    }
-    if (number > view.argument_count) {
+    if (number == 0 || number > argument_count) {
+      macro_argument_view view;
+      get_macro_argument(0, &view);
+      if (number == 0) {
+        report_error(error_type::INPUT_NUMBER,
+                     "Referencing argument number %d inside macro \"%s\". Macro arguments are counted from 1.\n",
+                     number, view.macro_name);
+        return FAILED;
+      }
       report_error(error_type::INPUT_NUMBER,
                    "Referencing argument number %d inside macro \"%s\". The macro has only %d arguments.\n", number,
                    view.macro_name, view.argument_count);
       return FAILED;
     }
-    macro_argument_view argument;
-    get_macro_argument(number, &argument);
-    if (argument.kind == NUMBER_STRING)
+    if (macro_argument_kind(number) == NUMBER_STRING)
       *needed = true;
     i = after - 1;
   }
@@ -132,13 +132,13 @@ int build_line(int32_t start, int32_t end, int32_t *length) {
     }
     int32_t number = 0;
     int32_t after = read_number(i + 1, &number);
-    macro_argument_view argument;
-    get_macro_argument(number, &argument);
-    if (argument.kind != NUMBER_STRING) {
+    if (macro_argument_kind(number) != NUMBER_STRING) {
       overflow |= append(length, source_text + i, after - i) == FAILED;
       i = after;
       continue;
     }
+    macro_argument_view argument;
+    get_macro_argument(number, &argument);
     if (span_count >= static_cast<int32_t>(sizeof(spans) / sizeof(spans[0]))) {
       overflow = true;
       break;
@@ -177,12 +177,12 @@ int run_macro_replacements() {
   if (first >= source_size || source_text[first] == '.')
     return SUCCEEDED;
 
-  macro_argument_view view;
-  if (get_macro_argument(0, &view) == FAILED)
+  const int32_t argument_count = macro_argument_count();
+  if (argument_count < 0)
     return SUCCEEDED;
   bool needed = false;
   int32_t end = start;
-  if (scan_line(first, view, &needed, &end) == FAILED)
+  if (scan_line(first, argument_count, &needed, &end) == FAILED)
     return FAILED;
   if (!needed)
     return SUCCEEDED;

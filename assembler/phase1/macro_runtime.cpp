@@ -456,6 +456,15 @@ int get_macro_argument_at(int32_t depth, int32_t number, macro_argument_view *vi
 
 int get_macro_argument(int32_t number, macro_argument_view *view) { return get_macro_argument_at(0, number, view); }
 
+int32_t macro_argument_count() { return macro_depth > 0 ? macro_stack[macro_depth - 1].argument_count : -1; }
+
+int macro_argument_kind(int32_t number) {
+  if (macro_depth <= 0)
+    return 0;
+  const invocation &inv = macro_stack[macro_depth - 1];
+  return number >= 1 && number <= inv.argument_count ? inv.arguments[number - 1].kind : 0;
+}
+
 int find_macro(const char *name, int with_namespace, macro_record **macro) {
   *macro = nullptr;
   if (with_namespace) {
