@@ -43,7 +43,8 @@ struct input_names {
   char **names = nullptr;
   int count = 0;
   ~input_names() {
-    for (int i = 0; i < count; i++) std::free(names[i]);
+    for (int i = 0; i < count; i++)
+      std::free(names[i]);
     std::free(names);
   }
 };

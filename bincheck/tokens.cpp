@@ -36,14 +36,16 @@ void token_reader_start(std::string_view text) {
 
 int get_next_token() {
   size_t size = reader_text.size();
-  while (reader_at < size && is_space(reader_text[reader_at])) reader_at++;
+  while (reader_at < size && is_space(reader_text[reader_at]))
+    reader_at++;
   if (reader_at == size) {
     token_length = 0;
     token_buffer[0] = '\0';
     return TOKEN_END;
   }
   size_t start = reader_at;
-  while (reader_at < size && !is_space(reader_text[reader_at])) reader_at++;
+  while (reader_at < size && !is_space(reader_text[reader_at]))
+    reader_at++;
   size_t length = reader_at - start;
   if (length > static_cast<size_t>(MAX_TOKEN_LENGTH)) {
     token_length = 0;

@@ -31,9 +31,7 @@ int convert_digits(std::string_view digits, int base, long long limit, long long
   return SUCCEEDED;
 }
 
-bool starts_with(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
+bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 }  // namespace
 

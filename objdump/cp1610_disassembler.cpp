@@ -55,7 +55,8 @@ std::string hex(uint32_t value, int digits) {
 std::string reg(unsigned r) { return "R" + std::to_string(r); }
 
 bool is_branch_fill(const linker_fill *f) {
-  return f != nullptr && (f->is_calculation ? f->kind == CALCULATION_BRANCH_OR_JUMP : f->kind == REFERENCE_BRANCH_OR_JUMP);
+  return f != nullptr &&
+         (f->is_calculation ? f->kind == CALCULATION_BRANCH_OR_JUMP : f->kind == REFERENCE_BRANCH_OR_JUMP);
 }
 
 // A fill of one 16-bit word: a word address or a plain 16-bit value.
@@ -97,7 +98,9 @@ struct decoder {
   size_t word_count() const { return size / 2; }
   unsigned word(size_t index) const { return (static_cast<unsigned>(data[2 * index]) << 8) | data[2 * index + 1]; }
   uint32_t word_address(size_t index) const { return first / 2 + static_cast<uint32_t>(index); }
-  const linker_fill *fill_at(size_t index) const { return fill ? fill(first + static_cast<uint32_t>(2 * index)) : nullptr; }
+  const linker_fill *fill_at(size_t index) const {
+    return fill ? fill(first + static_cast<uint32_t>(2 * index)) : nullptr;
+  }
 
   // The operand word at index: the label or stack that fills it, or its value.
   std::string operand(size_t index, bool immediate) const {
@@ -250,8 +253,8 @@ void append_word_dump(const unsigned char *data, size_t size, uint32_t first_byt
   }
 }
 
-void append_disassembly(const unsigned char *data, size_t size, uint32_t first_byte_offset,
-                        const fill_lookup &fill, std::string &out) {
+void append_disassembly(const unsigned char *data, size_t size, uint32_t first_byte_offset, const fill_lookup &fill,
+                        std::string &out) {
   const decoder d{data, size, first_byte_offset, fill};
   bool after_sdbd = false;
   size_t index = 0;

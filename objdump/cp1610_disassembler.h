@@ -32,5 +32,5 @@ void append_word_dump(const unsigned char *data, size_t size, uint32_t first_byt
 // instruction prints as ".DW $XXXX"; an operand that the linker fills in
 // prints as the name of its label or stack, and a 16-bit place filled in
 // outside an instruction as ".DW NAME".
-void append_disassembly(const unsigned char *data, size_t size, uint32_t first_byte_offset,
-                        const fill_lookup &fill, std::string &out);
+void append_disassembly(const unsigned char *data, size_t size, uint32_t first_byte_offset, const fill_lookup &fill,
+                        std::string &out);

@@ -118,9 +118,7 @@ std::string hex(uint32_t value, int digits) {
   return text;
 }
 
-std::string address_text(int32_t value) {
-  return dec(value) + " ($" + hex(static_cast<uint32_t>(value), 4) + ")";
-}
+std::string address_text(int32_t value) { return dec(value) + " ($" + hex(static_cast<uint32_t>(value), 4) + ")"; }
 
 std::string code_text(unsigned value) { return dec(value) + " ($" + hex(value, 2) + ")"; }
 
@@ -145,32 +143,34 @@ std::string quoted(std::string_view text) {
   return result + "\"";
 }
 
-std::string bytes_left(size_t count) { return dec(static_cast<int64_t>(count)) + (count == 1 ? " byte left" : " bytes left"); }
+std::string bytes_left(size_t count) {
+  return dec(static_cast<int64_t>(count)) + (count == 1 ? " byte left" : " bytes left");
+}
 
 // ---- code names ----
 
 const char *const REFERENCE_KINDS[] = {
-    "16-bit", "8-bit", "8-bit second kind", "24-bit", "16-bit third kind", "13-bit",
-    "32-bit", "bits field", "8-bit halved", "16-bit second kind", "1 to 7 bits", "10-bit",
-    "8-bit branch", "12-bit branch", "pc-relative", "word address", "branch or jump"};
-const char *const CALCULATION_KINDS[] = {
-    "8-bit", "16-bit", "24-bit", "not placed", "13-bit", "32-bit", "bits field",
-    "8-bit halved", "16-bit second kind", "10-bit", "7-bit", "assertion", "word address",
-    "branch or jump"};
-const char *const SECTION_TYPES[] = {
-    "FREE", "FORCE", "OVERWRITE", "HEADER", "SEMIFREE", "ABSOLUTE", "RAM_FREE",
-    "SUPERFREE", "SEMISUBFREE", "RAM_FORCE", "RAM_SEMIFREE", "RAM_SEMISUBFREE", "SEMISUPERFREE"};
+    "16-bit",       "8-bit",         "8-bit second kind", "24-bit",        "16-bit third kind",
+    "13-bit",       "32-bit",        "bits field",        "8-bit halved",  "16-bit second kind",
+    "1 to 7 bits",  "10-bit",        "8-bit branch",      "12-bit branch", "pc-relative",
+    "word address", "branch or jump"};
+const char *const CALCULATION_KINDS[] = {"8-bit",  "16-bit",     "24-bit",       "not placed",         "13-bit",
+                                         "32-bit", "bits field", "8-bit halved", "16-bit second kind", "10-bit",
+                                         "7-bit",  "assertion",  "word address", "branch or jump"};
+const char *const SECTION_TYPES[] = {"FREE",         "FORCE",           "OVERWRITE",    "HEADER",      "SEMIFREE",
+                                     "ABSOLUTE",     "RAM_FREE",        "SUPERFREE",    "SEMISUBFREE", "RAM_FORCE",
+                                     "RAM_SEMIFREE", "RAM_SEMISUBFREE", "SEMISUPERFREE"};
 const char *const LABEL_KINDS[] = {"label", "symbol", "breakpoint"};
 const char *const EXPORT_KINDS[] = {"value", "stack"};
 const char *const ORDER_TYPES[] = {"after", "appendto"};
 const char *const ITEM_TYPES[] = {"value", "operator", "label", "deleted", "stack", "string", "query"};
 const char *const STATE_QUERIES[] = {"accu", "index", "align", "adl"};
 const char *const OPERATORS[] = {
-    "+", "-", "*", "(", ")", "|", "&", "/", "^", "<<", ">>", "#", "~", "lobyte", "hibyte",
-    "!", "bank", "<", ">", "==", "!=", "<=", ">=", "||", "&&", "loword", "hiword",
-    "bankbyte", "round", "ceil", "floor", "min", "max", "sqrt", "abs", "cos", "sin", "tan",
-    "acos", "asin", "atan", "negate", "atan2", "cosh", "sinh", "tanh", "log", "log10", "pow",
-    "clamp", "sign", "base", "slot", "slotbase", "slotaddress", "paword"};
+    "+",   "-",      "*",      "(",        ")",     "|",        "&",           "/",     "^",    "<<",   ">>",  "#",
+    "~",   "lobyte", "hibyte", "!",        "bank",  "<",        ">",           "==",    "!=",   "<=",   ">=",  "||",
+    "&&",  "loword", "hiword", "bankbyte", "round", "ceil",     "floor",       "min",   "max",  "sqrt", "abs", "cos",
+    "sin", "tan",    "acos",   "asin",     "atan",  "negate",   "atan2",       "cosh",  "sinh", "tanh", "log", "log10",
+    "pow", "clamp",  "sign",   "base",     "slot",  "slotbase", "slotaddress", "paword"};
 
 template <size_t N>
 constexpr unsigned table_size(const char *const (&)[N]) {
@@ -191,7 +191,8 @@ int fail(reader &r, size_t offset, const std::string &what) {
 int need(reader &r, size_t count, const char *width, const char *field) {
   if (r.size - r.pos >= count)
     return SUCCEEDED;
-  return fail(r, r.pos, "truncated in " + r.where + ": expected " + width + " " + field + ", " + bytes_left(r.size - r.pos));
+  return fail(r, r.pos,
+              "truncated in " + r.where + ": expected " + width + " " + field + ", " + bytes_left(r.size - r.pos));
 }
 
 int get_u8(reader &r, const char *field, unsigned *value) {
@@ -242,7 +243,8 @@ int get_name(reader &r, const char *field, unsigned last_code, const char *ender
   while (end < r.size && r.bytes[end] > last_code)
     end++;
   if (end == r.size)
-    return fail(r, start, "truncated in " + r.where + ": expected " + field + " ended by " + ender + ", the file ends first");
+    return fail(r, start,
+                "truncated in " + r.where + ": expected " + field + " ended by " + ender + ", the file ends first");
   text->assign(reinterpret_cast<const char *>(r.bytes + start), end - start);
   r.pos = end;
   return SUCCEEDED;
@@ -259,9 +261,10 @@ int get_count(reader &r, const std::string &list, size_t min_size, int32_t *coun
     return fail(r, start, list + ": expected count 0 or more, found " + dec(*count));
   uint64_t needed = static_cast<uint64_t>(*count) * min_size;
   if (needed > r.size - r.pos)
-    return fail(r, start, list + ": count " + dec(*count) + " runs past the end of the file (at least " +
-                              dec(static_cast<int64_t>(needed)) + " bytes needed, " + dec(static_cast<int64_t>(r.size - r.pos)) +
-                              " left)");
+    return fail(r, start,
+                list + ": count " + dec(*count) + " runs past the end of the file (at least " +
+                    dec(static_cast<int64_t>(needed)) + " bytes needed, " + dec(static_cast<int64_t>(r.size - r.pos)) +
+                    " left)");
   return SUCCEEDED;
 }
 
@@ -301,13 +304,16 @@ int put_u8(reader &r, std::string &line, const char *key, bool as_code = false, 
 
 // A code byte that must name one entry of `names`.
 template <size_t N>
-int put_code(reader &r, std::string &line, const char *key, const char *const (&names)[N], unsigned *out, unsigned first = 0) {
+int put_code(reader &r, std::string &line, const char *key, const char *const (&names)[N], unsigned *out,
+             unsigned first = 0) {
   size_t start = r.pos;
   unsigned value;
   if (!get_u8(r, key, &value))
     return FAILED;
   if (value < first || value >= first + N)
-    return fail(r, start, "in " + r.where + ": expected " + key + " " + dec(first) + " to " + dec(first + N - 1) + ", found " + dec(value));
+    return fail(r, start,
+                "in " + r.where + ": expected " + key + " " + dec(first) + " to " + dec(first + N - 1) + ", found " +
+                    dec(value));
   line += ' ';
   line += key;
   line += '=' + dec(value) + " (" + names[value - first] + ")";
@@ -334,8 +340,9 @@ int expect_byte(reader &r, const char *field, unsigned expected, bool show_hex) 
   if (!get_u8(r, field, &value))
     return FAILED;
   if (value != expected)
-    return fail(r, start, "in " + r.where + ": expected " + field + " " + (show_hex ? "$" + hex(expected, 2) : dec(expected)) +
-                              ", found " + (show_hex ? "$" + hex(value, 2) : dec(value)));
+    return fail(r, start,
+                "in " + r.where + ": expected " + field + " " + (show_hex ? "$" + hex(expected, 2) : dec(expected)) +
+                    ", found " + (show_hex ? "$" + hex(value, 2) : dec(value)));
   return SUCCEEDED;
 }
 
@@ -442,7 +449,8 @@ int read_labels(reader &r) {
     if (r.bytes[r.pos] != 2)
       line += " name=" + quoted(name);
     else if (!name.empty())
-      return fail(r, name_offset, "in " + r.where + ": expected no name before breakpoint kind 2, found " + quoted(name));
+      return fail(r, name_offset,
+                  "in " + r.where + ": expected no name before breakpoint kind 2, found " + quoted(name));
     if (!put_code(r, line, "kind", LABEL_KINDS, &kind))
       return FAILED;
     int ok = r.library ? put_i32(r, line, "section") && put_i32(r, line, "file") && put_i32(r, line, "line") &&
@@ -508,8 +516,9 @@ struct stack_item_record {
 // With `kept`, also collects the items.
 int read_items(reader &r, unsigned count, const std::string &owner, std::vector<stack_item_record> *kept = nullptr) {
   if (static_cast<uint64_t>(count) * 3 > r.size - r.pos)
-    return fail(r, r.pos, "in " + owner + ": " + dec(count) + " items run past the end of the file (at least " + dec(count * 3) +
-                              " bytes needed, " + dec(static_cast<int64_t>(r.size - r.pos)) + " left)");
+    return fail(r, r.pos,
+                "in " + owner + ": " + dec(count) + " items run past the end of the file (at least " + dec(count * 3) +
+                    " bytes needed, " + dec(static_cast<int64_t>(r.size - r.pos)) + " left)");
   for (unsigned i = 0; i < count; i++) {
     r.where = owner + " item " + dec(i);
     std::string line = "    item " + dec(i);
@@ -552,8 +561,8 @@ struct placement {
 // do not form one expression.
 std::string expression_text(const std::vector<stack_item_record> &items) {
   // Binding of the binary operators by code (0: not binary).
-  static const int BINARY[] = {90, 90, 100, 0, 0, 30, 50, 100, 100, 80, 80, 100, 40, 0, 0, 0, 0,
-                               70, 70, 60, 60, 70, 70, 10, 20};
+  static const int BINARY[] = {90, 90, 100, 0, 0,  30, 50, 100, 100, 80, 80, 100, 40,
+                               0,  0,  0,   0, 70, 70, 60, 60,  70,  70, 10, 20};
   struct part {
     std::string text;
     int binding;  // 1000 for an operand or a call
@@ -563,7 +572,8 @@ std::string expression_text(const std::vector<stack_item_record> &items) {
   for (const stack_item_record &item : items) {
     const std::string minus = item.sign != 0 ? "-" : "";
     if (item.type == 0) {
-      parts.push_back({minus + (integral(item.value) ? dec(static_cast<int32_t>(item.value)) : double_text(item.value)), 1000});
+      parts.push_back(
+          {minus + (integral(item.value) ? dec(static_cast<int32_t>(item.value)) : double_text(item.value)), 1000});
     } else if (item.type == 2) {
       parts.push_back({minus + item.text, 1000});
     } else if (item.type == 5) {
@@ -576,8 +586,10 @@ std::string expression_text(const std::vector<stack_item_record> &items) {
       const unsigned code = static_cast<unsigned>(item.value);
       const std::string name = OPERATORS[code];
       const int binding = code < sizeof(BINARY) / sizeof(BINARY[0]) ? BINARY[code] : 0;
-      const size_t arguments = binding != 0 ? 2 : code == 31 || code == 32 || code == 42 || code == 48 || code == 54 ? 2
-                                              : code == 49 ? 3 : 1;
+      const size_t arguments = binding != 0                                                         ? 2
+                               : code == 31 || code == 32 || code == 42 || code == 48 || code == 54 ? 2
+                               : code == 49                                                         ? 3
+                                                                                                    : 1;
       if (parts.size() < arguments || code == 3 || code == 4)
         return "";
       std::vector<part> args(parts.end() - static_cast<std::ptrdiff_t>(arguments), parts.end());
@@ -614,7 +626,8 @@ std::string expression_text(const std::vector<stack_item_record> &items) {
 
 // The tail that stack and assertion records share: where the result goes
 // (an object file adds slot, bank and base), then the items.
-int read_placement_and_items(reader &r, std::string &line, unsigned items, const std::string &owner, placement *where = nullptr) {
+int read_placement_and_items(reader &r, std::string &line, unsigned items, const std::string &owner,
+                             placement *where = nullptr) {
   placement ignored;
   placement &p = where != nullptr ? *where : ignored;
   int ok = r.library ? put_i32(r, line, "address", AS_ADDRESS, &p.address) && put_i32(r, line, "line")
@@ -718,7 +731,7 @@ int read_label_sizes(reader &r) {
 // List-file items: outside sections a `k` item has 10 values, inside 7.
 int read_list_items(reader &r, int32_t count, bool outside, const char *indent, const std::string &owner) {
   static const char *const OUTSIDE[] = {"outer_line-1", "bytes", "address", "base", "bank",
-                                        "slot", "index", "line-1", "file", "macro"};
+                                        "slot",         "index", "line-1",  "file", "macro"};
   static const char *const INSIDE[] = {"outer_line-1", "bytes", "unused", "index", "line-1", "file", "macro"};
   for (int32_t i = 0; i < count; i++) {
     r.where = owner + " list " + dec(i);
@@ -784,7 +797,9 @@ int read_section_tail(reader &r, std::string &line, int32_t section, bool ram) {
   if (size < 0)
     return fail(r, r.pos, "in " + r.where + ": expected size 0 or more, found " + dec(size));
   if (static_cast<size_t>(size) > r.size - r.pos)
-    return fail(r, r.pos, "in " + r.where + ": size " + dec(size) + " runs past the end of the file (" + bytes_left(r.size - r.pos) + ")");
+    return fail(r, r.pos,
+                "in " + r.where + ": size " + dec(size) + " runs past the end of the file (" +
+                    bytes_left(r.size - r.pos) + ")");
   data_view(r, r.bytes + r.pos, static_cast<size_t>(size), 0, section, ram);
   r.pos += static_cast<size_t>(size);
   size_t start = r.pos;
@@ -839,9 +854,10 @@ int read_object_header(reader &r) {
   } else {
     const uint64_t needed = static_cast<uint64_t>(banks) * 4;
     if (needed > r.size - r.pos)
-      return fail(r, banks_offset, "rom_banks: count " + dec(banks) + " runs past the end of the file (at least " +
-                                       dec(static_cast<int64_t>(needed)) + " bytes needed, " +
-                                       dec(static_cast<int64_t>(r.size - r.pos)) + " left)");
+      return fail(r, banks_offset,
+                  "rom_banks: count " + dec(banks) + " runs past the end of the file (at least " +
+                      dec(static_cast<int64_t>(needed)) + " bytes needed, " +
+                      dec(static_cast<int64_t>(r.size - r.pos)) + " left)");
     r.out += line + "\n";
     int64_t start = 0;
     for (int32_t i = 0; i < banks; i++) {
@@ -864,7 +880,8 @@ int read_object_header(reader &r) {
   for (unsigned i = 0; i < slots; i++) {
     r.where = record_name("slot", static_cast<int32_t>(i));
     line = "  " + r.where;
-    if (!put_i32(r, line, "address", AS_ADDRESS) || !put_i32(r, line, "size", AS_ADDRESS) || !put_cstring(r, line, "name"))
+    if (!put_i32(r, line, "address", AS_ADDRESS) || !put_i32(r, line, "size", AS_ADDRESS) ||
+        !put_cstring(r, line, "name"))
       return FAILED;
     r.out += line + "\n";
   }
@@ -890,7 +907,9 @@ int read_object_data(reader &r) {
       if (length < 0)
         return fail(r, r.pos, "in " + r.where + ": expected length 0 or more, found " + dec(length));
       if (static_cast<size_t>(length) > r.size - r.pos)
-        return fail(r, r.pos, "in " + r.where + ": length " + dec(length) + " runs past the end of the file (" + bytes_left(r.size - r.pos) + ")");
+        return fail(r, r.pos,
+                    "in " + r.where + ": length " + dec(length) + " runs past the end of the file (" +
+                        bytes_left(r.size - r.pos) + ")");
       r.out += line + "\n";
       data_view(r, r.bytes + r.pos, static_cast<size_t>(length), static_cast<uint32_t>(first), 0, false);
       r.pos += static_cast<size_t>(length);
@@ -898,8 +917,8 @@ int read_object_data(reader &r) {
       r.where = record_name("section", sections++);
       std::string line = "section";
       unsigned type;
-      if (!put_cstring(r, line, "name") || !put_code(r, line, "type", SECTION_TYPES, &type) || !put_u8(r, line, "keep") ||
-          !put_cstring(r, line, "namespace"))
+      if (!put_cstring(r, line, "name") || !put_code(r, line, "type", SECTION_TYPES, &type) ||
+          !put_u8(r, line, "keep") || !put_cstring(r, line, "namespace"))
         return FAILED;
       if (type == 12 && !put_cstring(r, line, "banks"))
         return FAILED;
@@ -910,8 +929,9 @@ int read_object_data(reader &r) {
         return FAILED;
     } else {
       size_t left = r.size - start;
-      return fail(r, start, "expected data tag 0 (outside-section block), 1 (section) or the end of the file, found " + dec(tag) +
-                                "; " + dec(static_cast<int64_t>(left)) + (left == 1 ? " byte" : " bytes") + " left over");
+      return fail(r, start,
+                  "expected data tag 0 (outside-section block), 1 (section) or the end of the file, found " + dec(tag) +
+                      "; " + dec(static_cast<int64_t>(left)) + (left == 1 ? " byte" : " bytes") + " left over");
     }
   }
   return SUCCEEDED;
@@ -1019,8 +1039,8 @@ int main(int argc, char **argv) {
   r.bytes = bytes.data();
   r.size = bytes.size();
   if (!read_file(r)) {
-    write_all(stderr, std::string("zeb-objdump: ") + path + ": offset " + dec(static_cast<int64_t>(r.error_offset)) + " ($" +
-                          hex(static_cast<uint32_t>(r.error_offset), 4) + "): " + r.error + "\n");
+    write_all(stderr, std::string("zeb-objdump: ") + path + ": offset " + dec(static_cast<int64_t>(r.error_offset)) +
+                          " ($" + hex(static_cast<uint32_t>(r.error_offset), 4) + "): " + r.error + "\n");
     return 1;
   }
   write_all(stdout, r.out);

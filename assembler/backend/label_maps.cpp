@@ -130,14 +130,17 @@ void free_backend_tables() {
     labels_first = next;
   }
   labels_last = nullptr;
-  for (unknown_reference *block : reference_blocks) delete[] block;
+  for (unknown_reference *block : reference_blocks)
+    delete[] block;
   reference_blocks.clear();
   reference_blocks.shrink_to_fit();
-  for (char *block : name_blocks) delete[] block;
+  for (char *block : name_blocks)
+    delete[] block;
   name_blocks.clear();
   name_blocks.shrink_to_fit();
   name_block_used = NAME_BLOCK;
-  for (char *name : long_names) delete[] name;
+  for (char *name : long_names)
+    delete[] name;
   long_names.clear();
   long_names.shrink_to_fit();
   references_in_last_block = REFERENCE_BLOCK;

@@ -34,12 +34,14 @@ int is_anonymous_label(const char *name) {
 
 int child_label_level(const char *name) {
   int level = 0;
-  while (level < 10 && name[level] == '@') level++;
+  while (level < 10 && name[level] == '@')
+    level++;
   return level;
 }
 
 void reset_label_contexts() {
-  while (current_label_context != nullptr && current_label_context != &outermost_context) pop_label_context();
+  while (current_label_context != nullptr && current_label_context != &outermost_context)
+    pop_label_context();
   outermost_context = label_context{};
   current_label_context = &outermost_context;
   context_counter = 0;
@@ -68,8 +70,7 @@ void pop_label_context() {
   delete context;
 }
 
-int mangle_label(std::string *name, label_entry *const parents[10], int *was_child, int32_t file_id,
-                 int32_t line) {
+int mangle_label(std::string *name, label_entry *const parents[10], int *was_child, int32_t file_id, int32_t line) {
   *was_child = 0;
   // A leading ':' (a bank-style reference) stays in front of the result.
   size_t skip = (*name)[0] == ':' ? 1 : 0;
@@ -90,8 +91,7 @@ int mangle_label(std::string *name, label_entry *const parents[10], int *was_chi
     result.append(parent, parent_length);
     result.append(*name, tail, std::string::npos);
     if (result.size() >= static_cast<size_t>(MAX_NAME_LENGTH)) {
-      console_print(0,
-                    "%s:%d: MANGLE_LABEL: Child label expands to \"%s\" which is %d characters too large.\n",
+      console_print(0, "%s:%d: MANGLE_LABEL: Child label expands to \"%s\" which is %d characters too large.\n",
                     get_file_name(file_id), line, result.c_str(),
                     static_cast<int>(result.size()) - (MAX_NAME_LENGTH - 1));
       return FAILED;
@@ -104,8 +104,7 @@ int mangle_label(std::string *name, label_entry *const parents[10], int *was_chi
 }
 
 int add_namespace(std::string *name, const std::string &name_space, int32_t file_id, int32_t line) {
-  if ((*name)[0] == '_' || name->compare(0, 13, "SECTIONSTART_") == 0 ||
-      name->compare(0, 11, "SECTIONEND_") == 0)
+  if ((*name)[0] == '_' || name->compare(0, 13, "SECTIONSTART_") == 0 || name->compare(0, 11, "SECTIONEND_") == 0)
     return SUCCEEDED;
   // Phase 1 qualified it already (a label of a macro with an isolation namespace).
   if (name->size() > name_space.size() && name->compare(0, name_space.size(), name_space) == 0 &&
@@ -114,8 +113,7 @@ int add_namespace(std::string *name, const std::string &name_space, int32_t file
   std::string result = name_space + "." + *name;
   if (result.size() > static_cast<size_t>(MAX_NAME_LENGTH)) {
     console_print(0, "%s:%d: ADD_NAMESPACE: Label expands to \"%s\" which is %d characters too large.\n",
-                  get_file_name(file_id), line, result.c_str(),
-                  static_cast<int>(result.size()) - MAX_NAME_LENGTH);
+                  get_file_name(file_id), line, result.c_str(), static_cast<int>(result.size()) - MAX_NAME_LENGTH);
     return FAILED;
   }
   *name = std::move(result);
@@ -128,8 +126,7 @@ int add_label_context(std::string *name, int32_t file_id, int32_t line) {
     return SUCCEEDED;
   const macro_record *macro = context->macro;
   bool anonymous = is_anonymous_label(name->c_str()) != 0;
-  bool isolate =
-      (anonymous && macro->isolate_unnamed != 0) || ((*name)[0] == '_' && macro->isolate_local != 0);
+  bool isolate = (anonymous && macro->isolate_unnamed != 0) || ((*name)[0] == '_' && macro->isolate_local != 0);
   if (!isolate)
     return SUCCEEDED;
   std::string suffixed =

@@ -100,8 +100,8 @@ void add_line_item(collector_state *st) {
 int check_count(const char *what, int32_t found, int32_t counted) {
   if (found == counted)
     return SUCCEEDED;
-  console_print(0, "LISTFILE_COLLECT: %s final listfile item count %d doesn't match the anticipated count %d.\n",
-                what, found, counted);
+  console_print(0, "LISTFILE_COLLECT: %s final listfile item count %d doesn't match the anticipated count %d.\n", what,
+                found, counted);
   if (found > counted) {
     console_print(0, "LISTFILE_COLLECT: We ran out of buffer, cannot continue. Please submit a bug report!\n");
     return FAILED;

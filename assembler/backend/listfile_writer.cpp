@@ -3,7 +3,7 @@
 #include "directives.h"
 #include "driver.h"
 
-std::vector<listfile_item> listfile_global_items;  // listfile_collect fills it; the writers read it
+std::vector<listfile_item> listfile_global_items;                // listfile_collect fills it; the writers read it
 std::vector<std::vector<listfile_item>> listfile_section_items;  // by section id; listfile_collect fills it
 
 namespace {
@@ -14,13 +14,14 @@ int put_items(output_bytes &out, const std::vector<listfile_item> &items, int va
   put_int32(out, static_cast<int32_t>(items.size()));
   for (const listfile_item &item : items) {
     if (item.command != 'k' && item.command != 'f') {
-      console_print(0, "%s: Unknown command '%c'. Internal error. Only known commands are 'k' and 'f'.\n",
-                    who, item.command);
+      console_print(0, "%s: Unknown command '%c'. Internal error. Only known commands are 'k' and 'f'.\n", who,
+                    item.command);
       return FAILED;
     }
     put_byte(out, item.command);
     int count = item.command == 'k' ? value_count : 1;
-    for (int i = 0; i < count; i++) put_int32(out, item.values[i]);
+    for (int i = 0; i < count; i++)
+      put_int32(out, item.values[i]);
   }
   return SUCCEEDED;
 }
@@ -44,8 +45,7 @@ int listfile_block_write(output_bytes &out, const section_record *section) {
   put_byte(out, 1);
   static const std::vector<listfile_item> none;
   size_t id = static_cast<size_t>(section->id);
-  const std::vector<listfile_item> &items =
-      id < listfile_section_items.size() ? listfile_section_items[id] : none;
+  const std::vector<listfile_item> &items = id < listfile_section_items.size() ? listfile_section_items[id] : none;
   return put_items(out, items, 7, "LISTFILE_BLOCK_WRITE");
 }
 

@@ -14,7 +14,8 @@ void put_header(output_bytes &out) {
   put_byte(out, 0);
   put_byte(out, 0x80);  // multi-byte values are big-endian
   put_byte(out, 32);
-  for (int i = 0; i < 8; i++) put_byte(out, 0);
+  for (int i = 0; i < 8; i++)
+    put_byte(out, 0);
 
   put_int32(out, rom_banks);
   put_byte(out, rom_bank_map_given ? 1 : 0);
@@ -133,7 +134,8 @@ void put_outside_blocks(output_bytes &out) {
     if (address >= size)
       break;
     int32_t start = address;
-    while (address < size && rom_usage[address] != 0) address++;
+    while (address < size && rom_usage[address] != 0)
+      address++;
     put_byte(out, 0);
     put_int32(out, start);
     put_int32(out, address - start);

@@ -29,7 +29,8 @@ void put_double(output_bytes &out, double value) {
   static_assert(sizeof(bits) == sizeof(value));
   memcpy(&bits, &value, sizeof(bits));
   uint8_t bytes[8];
-  for (int i = 0; i < 8; i++) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
+  for (int i = 0; i < 8; i++)
+    bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
   out.append(bytes, 8);
 }
 
@@ -129,8 +130,7 @@ bool make_temporary(const std::string &target, std::string *temporary, int *fd) 
 
 // The written temporary takes the target's place, or goes when it is not
 // whole (written false) or cannot be renamed.
-int finish_temporary(const std::string &path, const std::string &temporary, const std::string &target,
-                     bool written) {
+int finish_temporary(const std::string &path, const std::string &temporary, const std::string &target, bool written) {
   if (!written) {
     unlink(temporary.c_str());
     set_output_temporary(nullptr);

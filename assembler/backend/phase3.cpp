@@ -27,9 +27,9 @@ struct block_entry {
 struct phase3_state {
   stream_position at;                          // at.section: the open section
   label_entry *last_before_section = nullptr;  // its labels follow this entry in the list
-  std::string name_space;  // empty: no namespace
-  int32_t origin_seen = 0;   // an ORIGIN has been read (object output)
-  int32_t section_seen = 0;  // a SECTION has been read (library output)
+  std::string name_space;                      // empty: no namespace
+  int32_t origin_seen = 0;                     // an ORIGIN has been read (object output)
+  int32_t section_seen = 0;                    // a SECTION has been read (library output)
   std::vector<block_entry> blocks;
   section_index sections;
 };
@@ -145,7 +145,8 @@ int define_label(phase3_state *st, const stream_record &r, int kind) {
   if (level < 10) {
     label_context *context = current_label_context;
     context->parents[level] = entry;
-    for (int deeper = level + 1; deeper < 10; deeper++) context->parents[deeper] = nullptr;
+    for (int deeper = level + 1; deeper < 10; deeper++)
+      context->parents[deeper] = nullptr;
   }
   entry->section_open = st->at.section != nullptr ? 1 : 0;
   entry->alive = 1;

@@ -94,8 +94,7 @@ int32_t current_slot() { return p4.section != nullptr ? p4.section->slot : p4.sl
 // The bound checks outside sections, in their order; prefix names the caller.
 int check_bounds(const char *prefix) {
   if (p4.pc < 0 || p4.pc >= p4.bank_size) {
-    console_print(0, "%s: Origin ($%x) overflows from bank (%d).\n", prefix, static_cast<unsigned>(p4.pc),
-                  p4.bank);
+    console_print(0, "%s: Origin ($%x) overflows from bank (%d).\n", prefix, static_cast<unsigned>(p4.pc), p4.bank);
     print_description();
     return FAILED;
   }
@@ -176,8 +175,7 @@ int add_namespace_to_reference(std::string *name) {
     return SUCCEEDED;
   std::string qualified = p4.name_space + "." + *name;
   if (qualified.size() >= 4096) {
-    console_print(0,
-                  "_ADD_NAMESPACE_TO_REFERENCE: Label expands to \"%s\" which is %d characters too large.\n",
+    console_print(0, "_ADD_NAMESPACE_TO_REFERENCE: Label expands to \"%s\" which is %d characters too large.\n",
                   qualified.c_str(), static_cast<int>(qualified.size()) - 4095);
     return FAILED;
   }
@@ -188,15 +186,12 @@ int add_namespace_to_reference(std::string *name) {
     return SUCCEEDED;
   }
   // The size definitions of the file's labels carry its namespace after their prefix.
-  const size_t prefix = name->compare(0, 8, "_sizeof_") == 0        ? 8
-                        : name->compare(0, 11, "_paddingof_") == 0 ? 11
-                                                                    : 0;
+  const size_t prefix = name->compare(0, 8, "_sizeof_") == 0 ? 8 : name->compare(0, 11, "_paddingof_") == 0 ? 11 : 0;
   if (prefix > 0 && find_definition(name->c_str()) == nullptr) {
     qualified = name->substr(0, prefix) + p4.name_space + "." + name->substr(prefix);
     if (qualified.size() >= 4096) {
-      console_print(
-          0, "_ADD_NAMESPACE_TO_REFERENCE: Label expands to \"%s\" which is %d characters too large.\n",
-          qualified.c_str(), static_cast<int>(qualified.size()) - 4095);
+      console_print(0, "_ADD_NAMESPACE_TO_REFERENCE: Label expands to \"%s\" which is %d characters too large.\n",
+                    qualified.c_str(), static_cast<int>(qualified.size()) - 4095);
       return FAILED;
     }
     if (find_definition(qualified.c_str()) != nullptr ||
@@ -239,11 +234,10 @@ unknown_reference *new_unknown_reference(int kind, std::string name) {
   ref->slot = current_slot();
   if (p4.bankheader) {
     if (ref->name[0] == '_') {
-      console_print(
-          0,
-          "%s:%d: _NEW_UNKNOWN_REFERENCE: Referring to a local label (\"%s\") from inside a bank header "
-          "section is not allowed.\n",
-          file_name(), p4.line, ref->name.c_str());
+      console_print(0,
+                    "%s:%d: _NEW_UNKNOWN_REFERENCE: Referring to a local label (\"%s\") from inside a bank header "
+                    "section is not allowed.\n",
+                    file_name(), p4.line, ref->name.c_str());
       give_back_reference_record(ref);
       return nullptr;
     }
@@ -271,8 +265,8 @@ definition *referenced_definition(const std::string &name) {
 }
 
 int report_string_reference(const std::string &name) {
-  console_print(0, "%s:%d: INTERNAL_PHASE_2: Reference to a string definition \"%s\"?\n", file_name(),
-                p4.line, name.c_str());
+  console_print(0, "%s:%d: INTERNAL_PHASE_2: Reference to a string definition \"%s\"?\n", file_name(), p4.line,
+                name.c_str());
   return FAILED;
 }
 
@@ -499,8 +493,7 @@ int prepare_stack_names(stack *s) {
     std::string name = item->string;
     int was_child = 0;
     if (mangle_label(&name, current_label_context->parents, &was_child, p4.file_id, p4.line) == FAILED ||
-        add_label_context(&name, p4.file_id, p4.line) == FAILED ||
-        add_namespace_to_reference(&name) == FAILED)
+        add_label_context(&name, p4.file_id, p4.line) == FAILED || add_namespace_to_reference(&name) == FAILED)
       return FAILED;
     size_t length = name.size() < static_cast<size_t>(MAX_NAME_LENGTH) ? name.size() : MAX_NAME_LENGTH;
     // A name that stays as it was keeps its text.
@@ -518,17 +511,15 @@ stack *placed_stack(int32_t id, int assertion) {
   stack *s = stack_get(id, 0);
   if (s == nullptr) {
     if (assertion)
-      console_print(
-          0,
-          "%s:%d: INTERNAL_PHASE_2: Could not find assertion stack number %d. ZEB corruption detected. "
-          "Please send a bug report!\n",
-          file_name(), p4.line, id);
+      console_print(0,
+                    "%s:%d: INTERNAL_PHASE_2: Could not find assertion stack number %d. ZEB corruption detected. "
+                    "Please send a bug report!\n",
+                    file_name(), p4.line, id);
     else
-      console_print(
-          0,
-          "%s:%d: INTERNAL_PHASE_2: Could not find computation stack number %d. ZEB corruption detected. "
-          "Please send a bug report!\n",
-          file_name(), p4.line, id);
+      console_print(0,
+                    "%s:%d: INTERNAL_PHASE_2: Could not find computation stack number %d. ZEB corruption detected. "
+                    "Please send a bug report!\n",
+                    file_name(), p4.line, id);
     return nullptr;
   }
   s->address = current_address();
@@ -548,8 +539,7 @@ int compute_now(stack *s, int32_t *value) {
   return SUCCEEDED;
 }
 
-int write_calculation_value(const calculation_row &row, stack *s, int32_t top, bool has_label,
-                            int32_t value) {
+int write_calculation_value(const calculation_row &row, stack *s, int32_t top, bool has_label, int32_t value) {
   describe(row.writing);
   uint32_t bits = static_cast<uint32_t>(value);
   switch (row.letter) {
@@ -568,30 +558,30 @@ int write_calculation_value(const calculation_row &row, stack *s, int32_t top, b
       return write_value(bits, 2);
     case stream_op::CALC_13:
       if (value < 0 || value > 8191) {
-        console_print(0, "%s:%d: INTERNAL_PHASE_2: Reference value of %d is out of 13-bit range.\n",
-                      file_name(), p4.line, value);
+        console_print(0, "%s:%d: INTERNAL_PHASE_2: Reference value of %d is out of 13-bit range.\n", file_name(),
+                      p4.line, value);
         return FAILED;
       }
       return mem_insert(value & 0xFF) == FAILED ? FAILED : mem_insert(((value >> 8) | (top << 5)) & 0xFF);
     case stream_op::CALC_10:
       if (value < 0 || value > 1023) {
-        console_print(0, "%s:%d: Value ($%x) of a stack calculation is too much to be a 10-bit value.\n",
-                      file_name(), p4.line, bits);
+        console_print(0, "%s:%d: Value ($%x) of a stack calculation is too much to be a 10-bit value.\n", file_name(),
+                      p4.line, bits);
         return FAILED;
       }
       return mem_insert(value & 0xFF) == FAILED ? FAILED : mem_insert((((value >> 8) & 3) | top) & 0xFF);
     case stream_op::CALC_7:
       if (value < 0 || value > 127) {
-        console_print(0, "%s:%d: Value ($%x) of a stack calculation is too much to be a 7-bit value.\n",
-                      file_name(), p4.line, bits);
+        console_print(0, "%s:%d: Value ($%x) of a stack calculation is too much to be a 7-bit value.\n", file_name(),
+                      p4.line, bits);
         return FAILED;
       }
       return mem_insert(value);
     case stream_op::CALC_CP1610_ADDRESS:
       if (has_label) {
         if ((value & 1) != 0) {
-          console_print(0, "%s:%d: INTERNAL_PHASE_2: CP1610 label address $%x must be even.\n", file_name(),
-                        p4.line, bits);
+          console_print(0, "%s:%d: INTERNAL_PHASE_2: CP1610 label address $%x must be even.\n", file_name(), p4.line,
+                        bits);
           return FAILED;
         }
         return write_value(static_cast<uint32_t>(value / 2), 2);
@@ -735,13 +725,11 @@ int write_incbin(const stream_record &r) {
   int32_t offset = r.numbers[2];
   int32_t length = r.numbers[3];
   if (id < 0 || static_cast<size_t>(id) >= incbin_files.size() || offset < 0 || length < 0 ||
-      static_cast<size_t>(offset) + static_cast<size_t>(length) >
-          incbin_files[static_cast<size_t>(id)].data.size()) {
-    console_print(
-        0,
-        "%s:%d: INTERNAL_PHASE_2: Could not read enough elements from the internal data stream. Please "
-        "submit a bug report!\n",
-        file_name(), p4.line);
+      static_cast<size_t>(offset) + static_cast<size_t>(length) > incbin_files[static_cast<size_t>(id)].data.size()) {
+    console_print(0,
+                  "%s:%d: INTERNAL_PHASE_2: Could not read enough elements from the internal data stream. Please "
+                  "submit a bug report!\n",
+                  file_name(), p4.line);
     return FAILED;
   }
   const uint8_t *data = incbin_files[static_cast<size_t>(id)].data.data() + offset;
@@ -763,8 +751,8 @@ int write_incbin(const stream_record &r) {
 int open_section(const stream_record &r) {
   section_record *s = p4_sections.find(r.numbers[0]);
   if (s == nullptr) {
-    console_print(0, "%s:%d: INTERNAL_PHASE_2: Section %d has gone missing! Please submit a bug report!\n",
-                  file_name(), p4.line, r.numbers[0]);
+    console_print(0, "%s:%d: INTERNAL_PHASE_2: Section %d has gone missing! Please submit a bug report!\n", file_name(),
+                  p4.line, r.numbers[0]);
     return FAILED;
   }
   p4.saved_pc = p4.pc;
@@ -779,9 +767,8 @@ int open_section(const stream_record &r) {
   uint8_t fill = 0;
   if (s->size_given) {
     if (size > s->size) {
-      console_print(
-          0, "%s: INTERNAL_PHASE_2: Section \"%s\" (size %d) doesn't fit into the specified %d bytes.\n",
-          file_name(), s->name.c_str(), size, s->size);
+      console_print(0, "%s: INTERNAL_PHASE_2: Section \"%s\" (size %d) doesn't fit into the specified %d bytes.\n",
+                    file_name(), s->name.c_str(), size, s->size);
       return FAILED;
     }
     if (size < s->size) {
@@ -836,9 +823,8 @@ int struct_position(const stream_record &r) {
       console_print(0,
                     "%s:%d: INTERNAL_PHASE_2: .DSTRUCT ($%x + $%x = $%x bytes) does not fit into the ROM "
                     "($%x bytes).\n",
-                    file_name(), p4.line, static_cast<unsigned>(p4.instance_start),
-                    static_cast<unsigned>(offset), static_cast<unsigned>(p4.instance_start + offset),
-                    static_cast<unsigned>(rom_size));
+                    file_name(), p4.line, static_cast<unsigned>(p4.instance_start), static_cast<unsigned>(offset),
+                    static_cast<unsigned>(p4.instance_start + offset), static_cast<unsigned>(rom_size));
       return FAILED;
     }
     if (position < target) {
@@ -897,7 +883,8 @@ int handle_label(const stream_record &r) {
   // isolating macro's body starts without any.
   label_entry **parents = current_label_context->parents;
   int level = child_label_level(r.name);
-  for (int deeper = level + 1; deeper < 10; deeper++) parents[deeper] = nullptr;
+  for (int deeper = level + 1; deeper < 10; deeper++)
+    parents[deeper] = nullptr;
   if (level < 10)
     parents[level] = find_label_entry(name);
   return SUCCEEDED;
@@ -1089,11 +1076,10 @@ int internal_phase_2() {
     if (result == STREAM_UNKNOWN_COMMAND)
       continue;
     if (result != SUCCEEDED) {
-      console_print(
-          0,
-          "%s:%d: INTERNAL_PHASE_2: Could not read enough elements from the internal data stream. Please "
-          "submit a bug report!\n",
-          file_name(), p4.line);
+      console_print(0,
+                    "%s:%d: INTERNAL_PHASE_2: Could not read enough elements from the internal data stream. Please "
+                    "submit a bug report!\n",
+                    file_name(), p4.line);
       return FAILED;
     }
     if (handle_command(record) == FAILED)

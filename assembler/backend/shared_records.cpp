@@ -37,9 +37,8 @@ void put_exports(output_bytes &out) {
       continue;
     }
     if (d->kind == DEFINITION_KIND_STRING) {
-      console_print(
-          0, "INTERNAL_PHASE_2: Definition \"%s\" is a string definition, and it cannot be exported.\n",
-          name.c_str());
+      console_print(0, "INTERNAL_PHASE_2: Definition \"%s\" is a string definition, and it cannot be exported.\n",
+                    name.c_str());
       continue;
     }
     // A label alias (a macro argument's binding) is no value the linker
@@ -102,16 +101,14 @@ void put_ordering_requests(output_bytes &out) {
 // linker misread everything after it, so such a file is refused instead.
 int check_one_byte_counts(bool with_slots) {
   if (with_slots && slot_count > 255) {
-    console_print(0, "INTERNAL_PHASE_2: An object file can hold 255 slots, but %d are defined.\n",
-                  slot_count);
+    console_print(0, "INTERNAL_PHASE_2: An object file can hold 255 slots, but %d are defined.\n", slot_count);
     return FAILED;
   }
   for (int32_t id = 0; id < s_stack_calculations_count; id++) {
     const stack *s = s_stack_calculations[id];
     if (s != nullptr && (stack_is_written(s) || s->is_assert) && s->item_count > 255) {
-      console_print(0,
-                    "INTERNAL_PHASE_2: Calculation stack %d has %d items, but an output file can hold 255.\n",
-                    s->id, s->item_count);
+      console_print(0, "INTERNAL_PHASE_2: Calculation stack %d has %d items, but an output file can hold 255.\n", s->id,
+                    s->item_count);
       return FAILED;
     }
   }

@@ -51,9 +51,7 @@ bool counted_whole(int32_t kind) {
 }
 
 // Listed under their bank.
-bool listed_in_bank(int32_t kind) {
-  return counted_whole(kind) || kind == SECTION_FORCE || kind == SECTION_OVERWRITE;
-}
+bool listed_in_bank(int32_t kind) { return counted_whole(kind) || kind == SECTION_FORCE || kind == SECTION_OVERWRITE; }
 
 // Sections that phase 3 discarded are in no output and use nothing.
 bool counts(const section_record *s) { return s->alive != 0; }
@@ -221,11 +219,11 @@ int object_report() {
     header_block(ROM_HEADER);
   int64_t rom_used = 0;
   int64_t rom_total = 0;
-  const int32_t banks = static_cast<int32_t>(bank_sizes.size() < bank_starts.size() ? bank_sizes.size()
-                                                                                    : bank_starts.size());
+  const int32_t banks =
+      static_cast<int32_t>(bank_sizes.size() < bank_starts.size() ? bank_sizes.size() : bank_starts.size());
   if (banks > 0)
-    rom_total = static_cast<int64_t>(bank_starts[static_cast<size_t>(banks - 1)]) +
-                bank_sizes[static_cast<size_t>(banks - 1)];
+    rom_total =
+        static_cast<int64_t>(bank_starts[static_cast<size_t>(banks - 1)]) + bank_sizes[static_cast<size_t>(banks - 1)];
   for (int32_t bank : banks_in_use(banks)) {
     const bank_count count = count_bank(bank, work);
     const int64_t used = count.outside + count.sections;

@@ -21,8 +21,8 @@ constexpr int32_t MINIMUM_ARRAY_SIZE = 256;
 
 struct array_record {
   std::string name;
-  int32_t size = 0;          // elements in use; indices below it are valid
-  int32_t capacity = 0;      // elements allocated
+  int32_t size = 0;             // elements in use; indices below it are valid
+  int32_t capacity = 0;         // elements allocated
   int32_t *elements = nullptr;  // calloc'd: large arrays cost only the pages written
 };
 
@@ -50,8 +50,8 @@ array_record *find_array(const char *name) {
 // skipped, and a line that has ended gives none (false, label_text empty)
 // rather than the next line's first word.
 int read_name_on_this_line(bool *found) {
-  while (source_cursor < source_size && (source_text[source_cursor] == ' ' || source_text[source_cursor] == '\t' ||
-                                         source_text[source_cursor] == ','))
+  while (source_cursor < source_size &&
+         (source_text[source_cursor] == ' ' || source_text[source_cursor] == '\t' || source_text[source_cursor] == ','))
     source_cursor++;
   *found = false;
   label_text[0] = '\0';
@@ -183,8 +183,8 @@ int write_element(const array_record &a, int32_t index, int character, const ele
                    value, index, width.bits);
     else
       report_error(error_type::DIRECTIVE_ERROR,
-                   "The value (%d) in the array (index %d, '%c') is out of %d-bit range!\n", value, index,
-                   character, width.bits);
+                   "The value (%d) in the array (index %d, '%c') is out of %d-bit range!\n", value, index, character,
+                   width.bits);
     return FAILED;
   }
   stream_command(width.op, value);
@@ -310,8 +310,7 @@ int directive_arraydata(int) {
     if (read == SUCCEEDED) {
       const int32_t index = number_value;
       if (index < 0) {
-        report_error(error_type::DIRECTIVE_ERROR, ".%s needs a positive or zero value for the index.\n",
-                     written.text);
+        report_error(error_type::DIRECTIVE_ERROR, ".%s needs a positive or zero value for the index.\n", written.text);
         return FAILED;
       }
       if (index >= a->size) {

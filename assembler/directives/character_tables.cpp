@@ -166,7 +166,8 @@ int parse_map_line(char *line, int32_t line_number, const std::string &path, str
   }
   char *text = equals + 1;
   int32_t length = static_cast<int32_t>(std::strlen(text));
-  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) length--;
+  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r'))
+    length--;
   if (length == 0) {
     report_map_line("STRINGMAPTABLE: no text after '=' at line %d of file \"%s\".\n", line_number, path);
     return FAILED;

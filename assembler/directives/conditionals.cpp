@@ -47,10 +47,10 @@ struct conditional_name {
 };
 
 const conditional_name conditional_names[] = {
-    {"IF", COND_IF},         {"IFDEF", COND_IFDEF}, {"IFNDEF", COND_IFNDEF}, {"IFDEFM", COND_IFDEFM},
+    {"IF", COND_IF},           {"IFDEF", COND_IFDEF}, {"IFNDEF", COND_IFNDEF}, {"IFDEFM", COND_IFDEFM},
     {"IFNDEFM", COND_IFNDEFM}, {"IFEQ", COND_IFEQ},   {"IFNEQ", COND_IFNEQ},   {"IFGR", COND_IFGR},
-    {"IFGREQ", COND_IFGREQ}, {"IFLE", COND_IFLE},   {"IFLEEQ", COND_IFLEEQ}, {"IFEXISTS", COND_IFEXISTS},
-    {"ELSE", COND_ELSE},     {"ELIF", COND_ELIF},   {"ENDIF", COND_ENDIF},
+    {"IFGREQ", COND_IFGREQ},   {"IFLE", COND_IFLE},   {"IFLEEQ", COND_IFLEEQ}, {"IFEXISTS", COND_IFEXISTS},
+    {"ELSE", COND_ELSE},       {"ELIF", COND_ELIF},   {"ENDIF", COND_ENDIF},
 };
 constexpr int32_t LONGEST_CONDITIONAL_NAME = 8;  // IFEXISTS
 
@@ -308,12 +308,24 @@ int comparison_condition(conditional_kind kind, const char *written) {
   const int order = compare_operands(a, b);
   bool condition = false;
   switch (kind) {
-    case COND_IFLE: condition = order < 0; break;
-    case COND_IFGR: condition = order > 0; break;
-    case COND_IFEQ: condition = order == 0; break;
-    case COND_IFNEQ: condition = order != 0; break;
-    case COND_IFGREQ: condition = order >= 0; break;
-    default: condition = order <= 0; break;  // .IFLEEQ
+    case COND_IFLE:
+      condition = order < 0;
+      break;
+    case COND_IFGR:
+      condition = order > 0;
+      break;
+    case COND_IFEQ:
+      condition = order == 0;
+      break;
+    case COND_IFNEQ:
+      condition = order != 0;
+      break;
+    case COND_IFGREQ:
+      condition = order >= 0;
+      break;
+    default:
+      condition = order <= 0;
+      break;  // .IFLEEQ
   }
   return open_level(condition, written);
 }

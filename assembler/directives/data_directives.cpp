@@ -30,7 +30,7 @@ struct written_name {
 
 // The data commands of one item width.
 struct width_kind {
-  int bits;           // 8, 16, 24 or 32 (no range check)
+  int bits;            // 8, 16, 24 or 32 (no range check)
   stream_op value_op;  // BYTE, WORD, VALUE_24, VALUE_32
   stream_op label_op;  // REF_8_SECOND, REF_16, REF_24, REF_32
   stream_op stack_op;  // CALC_8, CALC_16, CALC_24, CALC_32
@@ -261,8 +261,8 @@ int write_generated(const char *shown, bool word, double value) {
   bool fits = word ? value >= -32768.0 && value <= 65535.0 : value >= -128.0 && value <= 255.0;
   int32_t integer = double_to_int32(value);
   if (!fits) {
-    report_error(error_type::NONE, word ? ".%s: Expected a 16-bit value, computed %d.\n"
-                                        : ".%s: Expected a 8-bit value, computed %d.\n",
+    report_error(error_type::NONE,
+                 word ? ".%s: Expected a 16-bit value, computed %d.\n" : ".%s: Expected a 8-bit value, computed %d.\n",
                  shown, integer);
     return FAILED;
   }

@@ -147,8 +147,7 @@ int read_name_list(const char *written, const char *missing_message, Take take) 
 int refuse_reserved_definition_name(const char *name) {
   if (!is_reserved_definition_name(name))
     return 0;
-  report_error(error_type::DIRECTIVE_ERROR, "\"%s\" is a reserved definition label and is not user definable.\n",
-               name);
+  report_error(error_type::DIRECTIVE_ERROR, "\"%s\" is a reserved definition label and is not user definable.\n", name);
   return 1;
 }
 

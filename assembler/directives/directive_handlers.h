@@ -36,23 +36,23 @@ int directive_ends(int mode);
 
 // Data definition directives. Aliases share a handler, which tells them apart
 // by directive_name where it must; messages quote token_buffer as written.
-int directive_db(int mode);       // .DB, .BYT, .BYTE
-int directive_dw(int mode);       // .DW, .WORD, .ADDR
-int directive_dl(int mode);       // .DL, .LONG, .FARADDR
-int directive_dd(int mode);       // .DD
-int directive_dsb(int mode);      // .DS, .DSB
-int directive_dsw(int mode);      // .DSW
-int directive_dsl(int mode);      // .DSL
-int directive_dsd(int mode);      // .DSD
-int directive_hex(int mode);      // .HEX, .HEX BLOCK ... .ENDHEX
-int directive_bits(int mode);     // .BITS
-int directive_endbits(int mode);  // .ENDBITS
+int directive_db(int mode);             // .DB, .BYT, .BYTE
+int directive_dw(int mode);             // .DW, .WORD, .ADDR
+int directive_dl(int mode);             // .DL, .LONG, .FARADDR
+int directive_dd(int mode);             // .DD
+int directive_dsb(int mode);            // .DS, .DSB
+int directive_dsw(int mode);            // .DSW
+int directive_dsl(int mode);            // .DSL
+int directive_dsd(int mode);            // .DSD
+int directive_hex(int mode);            // .HEX, .HEX BLOCK ... .ENDHEX
+int directive_bits(int mode);           // .BITS
+int directive_endbits(int mode);        // .ENDBITS
 int directive_table_columns(int mode);  // .TABLE
 int directive_table_data(int mode);     // .ROW, .DATA
-int directive_align(int mode);    // .ALIGN
-int directive_asc(int mode);      // .ASC, .ASCSTR
-int directive_dbrnd(int mode);    // .DBRND, .DWRND
-int directive_dbsin(int mode);    // .DBSIN, .DWSIN, .DBCOS, .DWCOS
+int directive_align(int mode);          // .ALIGN
+int directive_asc(int mode);            // .ASC, .ASCSTR
+int directive_dbrnd(int mode);          // .DBRND, .DWRND
+int directive_dbsin(int mode);          // .DBSIN, .DWSIN, .DBCOS, .DWCOS
 
 // Structures, enumerations and structure instances. .STRUCT and .ENUM read
 // their bodies up to .ENDST and .ENDE.
@@ -72,15 +72,15 @@ int directive_include(int mode);  // .INCLUDE, .INC, .INDLUDE, .IND
 int directive_incbin(int mode);   // .INCBIN
 
 // Macros and repetitions.
-int directive_macro(int mode);          // .MACRO
-int directive_endm(int mode);           // .ENDM
-int directive_shift(int mode);          // .SHIFT
-int directive_invoke(int mode);         // .INVOKE
-int directive_delmacro(int mode);       // .DELMACRO
-int directive_filter_macro(int mode);   // .DBM, .DWM, .DLM, .DDM, .FILTER
-int directive_rept(int mode);           // .REPT, .REPEAT (mode 0), .WHILE (mode 1)
-int directive_endr(int mode);           // .ENDR (mode 0), .CONTINUE (mode 1)
-int directive_break(int mode);          // .BREAK
+int directive_macro(int mode);         // .MACRO
+int directive_endm(int mode);          // .ENDM
+int directive_shift(int mode);         // .SHIFT
+int directive_invoke(int mode);        // .INVOKE
+int directive_delmacro(int mode);      // .DELMACRO
+int directive_filter_macro(int mode);  // .DBM, .DWM, .DLM, .DDM, .FILTER
+int directive_rept(int mode);          // .REPT, .REPEAT (mode 0), .WHILE (mode 1)
+int directive_endr(int mode);          // .ENDR (mode 0), .CONTINUE (mode 1)
+int directive_break(int mode);         // .BREAK
 void shift_macro_positions(int32_t position, int32_t delta);
 void shift_repetition_positions(int32_t position, int32_t delta);
 

@@ -214,4 +214,3 @@ const directive_row *directive_table(int *count) {
   *count = static_cast<int>(sizeof(rows) / sizeof(rows[0]));
   return rows;
 }
-

@@ -35,8 +35,7 @@ int start_sequence(int32_t start) {
 
 int define_next(const char *name) {
   if (!started) {
-    report_error(error_type::DIRECTIVE_ERROR,
-                 ".ENUMID needs the initial value when .ENUMID is used the first time.\n");
+    report_error(error_type::DIRECTIVE_ERROR, ".ENUMID needs the initial value when .ENUMID is used the first time.\n");
     return FAILED;
   }
   if (refuse_reserved_definition_name(name))

@@ -277,5 +277,6 @@ int directive_fread(int) {
 }
 
 void free_file_pointers() {
-  while (file_pointers_newest != nullptr) unlink_pointer(file_pointers_newest);
+  while (file_pointers_newest != nullptr)
+    unlink_pointer(file_pointers_newest);
 }

@@ -44,8 +44,8 @@ int directive_delfunction(int) {
 
 int define_function_form(const char *name, int *handled) {
   // Only the spelling .DEFINE, and only with the "(" right after the name.
-  *handled = std::strcmp(directive_name, "DEFINE") == 0 && source_cursor < source_size &&
-             source_text[source_cursor] == '(';
+  *handled =
+      std::strcmp(directive_name, "DEFINE") == 0 && source_cursor < source_size && source_text[source_cursor] == '(';
   if (!*handled)
     return SUCCEEDED;
   source_cursor++;

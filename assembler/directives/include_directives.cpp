@@ -369,8 +369,8 @@ int directive_incbin(int) {
   }
   const int32_t size = static_cast<int32_t>(file.data.size());
   if (file.faked == 0 && request.skip >= size) {
-    report_error(error_type::INCBIN_FILE, "SKIP value (%d) is more than the size (%d) of file \"%s\".\n",
-                 request.skip, size, shown);
+    report_error(error_type::INCBIN_FILE, "SKIP value (%d) is more than the size (%d) of file \"%s\".\n", request.skip,
+                 size, shown);
     return FAILED;
   }
   if (define_size(request.fsize_name, size) == FAILED)

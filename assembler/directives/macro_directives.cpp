@@ -336,8 +336,7 @@ int directive_delmacro(int) {
     }
   }
   if (macro_is_running(macro)) {
-    report_error(error_type::DIRECTIVE_ERROR, "Cannot .DELMACRO currently active macro \"%s\".\n",
-                 macro->name.c_str());
+    report_error(error_type::DIRECTIVE_ERROR, "Cannot .DELMACRO currently active macro \"%s\".\n", macro->name.c_str());
     return FAILED;
   }
   unlink_macro(macro);
@@ -360,8 +359,8 @@ int directive_filter_macro(int) {
   else if (compare_ignoring_case(shown, "FILTER") == 0)
     call_kind = MACRO_CALL_FILTER;
   else {
-    report_error(error_type::DIRECTIVE_ERROR, "Unsupported filter macro directive \"%s\". Please submit a bug report!\n",
-                 shown);
+    report_error(error_type::DIRECTIVE_ERROR,
+                 "Unsupported filter macro directive \"%s\". Please submit a bug report!\n", shown);
     return FAILED;
   }
   int result;

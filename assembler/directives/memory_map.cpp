@@ -144,7 +144,9 @@ int read_block_token(int *handled) {
   return read;
 }
 
-bool token_is(int read, const char *word) { return read == SUCCEEDED && compare_ignoring_case(token_buffer, word) == 0; }
+bool token_is(int read, const char *word) {
+  return read == SUCCEEDED && compare_ignoring_case(token_buffer, word) == 0;
+}
 
 int read_slot_id_setting(int32_t *value, int32_t *given, const char *once_message, const char *value_message) {
   if (*given)
@@ -664,8 +666,8 @@ int directive_unbackground(int) {
   if (end < start)
     return refuse("The block's ending address is smaller than the starting address!\n");
   if (start >= rom_size) {
-    report_error(error_type::DIRECTIVE_ERROR, "The block's starting address $%x is beyond the ROM's ending address $%x.\n",
-                 start, rom_size - 1);
+    report_error(error_type::DIRECTIVE_ERROR,
+                 "The block's starting address $%x is beyond the ROM's ending address $%x.\n", start, rom_size - 1);
     return FAILED;
   }
   if (end >= rom_size) {

@@ -28,7 +28,7 @@ struct repetition_record {
   int32_t is_while = 0;
   int32_t macro_depth_at_start = 0;  // the macro call whose body holds the repetition
   int32_t file_depth_at_start = 0;   // the file whose text holds it
-  std::string index_name;  // empty when none
+  std::string index_name;            // empty when none
 };
 
 std::vector<repetition_record> repetitions;  // the innermost last
@@ -266,8 +266,8 @@ int directive_rept(int mode) {
       return FAILED;
     }
     skip_rest_of_line();
-    if (has_index && redefine_definition(record.index_name.c_str(), nullptr, DEFINITION_KIND_VALUE, 0,
-                                         record.index_value) == FAILED)
+    if (has_index &&
+        redefine_definition(record.index_name.c_str(), nullptr, DEFINITION_KIND_VALUE, 0, record.index_value) == FAILED)
       return FAILED;
   }
 

@@ -581,8 +581,7 @@ int directive_ramsection(int) {
   if (options.extra_builtins && write_section_label("SECTIONSTART_", s) == FAILED)
     return FAILED;
   if (find_section_named(s->name, nullptr) != nullptr) {
-    report_error(error_type::DIRECTIVE_ERROR, "RAMSECTION \"%s\" was defined for the second time.\n",
-                 s->name.c_str());
+    report_error(error_type::DIRECTIVE_ERROR, "RAMSECTION \"%s\" was defined for the second time.\n", s->name.c_str());
     discard_section(s);
     return FAILED;
   }

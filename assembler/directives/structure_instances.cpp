@@ -137,8 +137,8 @@ int write_value(list_state &list, const member_record &m, const std::string &pre
       int32_t length = string_size;
       if (length > m.size) {
         report_error(error_type::WARNING,
-                     "String \"%s\" doesn't fit into the %d bytes of \"%s.%s\". Discarding the overflow.\n",
-                     label_text, m.size, owner, m.name.c_str());
+                     "String \"%s\" doesn't fit into the %d bytes of \"%s.%s\". Discarding the overflow.\n", label_text,
+                     m.size, owner, m.name.c_str());
         length = m.size;
       }
       for (int32_t i = 0; i < length; i++)
@@ -208,8 +208,7 @@ int list_walk(list_state &list, const structure_record *s, const std::string &pr
           if (element_name(full, m, i, &name) == FAILED)
             return FAILED;
           const int32_t padding = m.instance_size - m.structure->size;
-          if (m.count > 1 && list.labels && !full.empty() &&
-              label_with_size(name, m.instance_size, padding) == FAILED)
+          if (m.count > 1 && list.labels && !full.empty() && label_with_size(name, m.instance_size, padding) == FAILED)
             return FAILED;
           if (list_walk(list, m.structure, name) == FAILED)
             return FAILED;

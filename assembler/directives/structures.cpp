@@ -106,9 +106,7 @@ struct text_position {
   size_t stream_place;
 };
 
-text_position remember_position() {
-  return text_position{source_cursor, current_line(), at_line_start, stream_end()};
-}
+text_position remember_position() { return text_position{source_cursor, current_line(), at_line_start, stream_end()}; }
 
 void return_to(const text_position &at, int read) {
   if (read == NUMBER_STACK)
@@ -154,9 +152,9 @@ int add_member(member_record &&member) {
 }
 
 struct type_row {
-  const char *name;  // upper case; a leading dot makes an overlay member
-  int32_t unit;      // bytes, or bytes per counted item
-  bool counted;      // takes the number of items
+  const char *name;          // upper case; a leading dot makes an overlay member
+  int32_t unit;              // bytes, or bytes per counted item
+  bool counted;              // takes the number of items
   const char *missing_size;  // with the token as written for "%s"
 };
 
@@ -284,8 +282,7 @@ int instance_member(bool overlay, std::string &&name) {
     if (read == FAILED)
       return FAILED;
     if (read == NUMBER_STRING) {
-      report_error(error_type::DIRECTIVE_ERROR, "Expected the number of structures, got \"%s\" instead.\n",
-                   label_text);
+      report_error(error_type::DIRECTIVE_ERROR, "Expected the number of structures, got \"%s\" instead.\n", label_text);
       return FAILED;
     }
     if (read != SUCCEEDED)
@@ -462,7 +459,7 @@ struct walk_state {
   int32_t written = 0;  // RAM bodies: how far the stream has reached
   int32_t line = 0;     // RAM bodies: the line of the field labels
   std::vector<flat_event> *record = nullptr;
-  size_t strip = 0;     // the placeholder's length, cut from recorded names
+  size_t strip = 0;  // the placeholder's length, cut from recorded names
 };
 
 std::string recorded_name(const walk_state &walk, const std::string &name) {
@@ -518,9 +515,8 @@ int pad_instance(walk_state &walk, const std::string &name, int32_t structure_en
     return SUCCEEDED;
   }
   if (walk.pass == 2) {
-    if (!name.empty() &&
-        define_padding_size(body.kind == body_kind::RAM ? name_as_labelled(name) : name, padding, body.exported) ==
-            FAILED)
+    if (!name.empty() && define_padding_size(body.kind == body_kind::RAM ? name_as_labelled(name) : name, padding,
+                                             body.exported) == FAILED)
       return FAILED;
   } else if (body.kind == body_kind::RAM) {
     // The padding is reserved here, once: the next field starts after it.

@@ -22,10 +22,9 @@ struct column_word {
   bool counted;  // takes a count: ds 4
 };
 constexpr column_word column_words[] = {
-    {"db", 'b', false},  {"byte", 'b', false}, {"byt", 'b', false},  {"dw", 'w', false},
-    {"word", 'w', false}, {"addr", 'w', false}, {"dl", 'l', false},   {"long", 'l', false},
-    {"faraddr", 'l', false}, {"dd", 'd', false}, {"ds", 'b', true},  {"dsb", 'b', true},
-    {"dsw", 'w', true},  {"dsl", 'l', true},   {"dsd", 'd', true},
+    {"db", 'b', false},   {"byte", 'b', false}, {"byt", 'b', false},  {"dw", 'w', false},      {"word", 'w', false},
+    {"addr", 'w', false}, {"dl", 'l', false},   {"long", 'l', false}, {"faraddr", 'l', false}, {"dd", 'd', false},
+    {"ds", 'b', true},    {"dsb", 'b', true},   {"dsw", 'w', true},   {"dsl", 'l', true},      {"dsd", 'd', true},
 };
 
 int add_columns(char type, int32_t count) {

@@ -40,9 +40,9 @@ uint32_t crc32(const unsigned char *bytes, size_t length) {
   while (length >= 8) {
     uint32_t low = load32(bytes) ^ c;
     uint32_t high = load32(bytes + 4);
-    c = tables[7][low & 0xFFU] ^ tables[6][(low >> 8) & 0xFFU] ^ tables[5][(low >> 16) & 0xFFU] ^
-        tables[4][low >> 24] ^ tables[3][high & 0xFFU] ^ tables[2][(high >> 8) & 0xFFU] ^
-        tables[1][(high >> 16) & 0xFFU] ^ tables[0][high >> 24];
+    c = tables[7][low & 0xFFU] ^ tables[6][(low >> 8) & 0xFFU] ^ tables[5][(low >> 16) & 0xFFU] ^ tables[4][low >> 24] ^
+        tables[3][high & 0xFFU] ^ tables[2][(high >> 8) & 0xFFU] ^ tables[1][(high >> 16) & 0xFFU] ^
+        tables[0][high >> 24];
     bytes += 8;
     length -= 8;
   }

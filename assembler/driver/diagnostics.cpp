@@ -93,8 +93,8 @@ void console_vprint(int selector, const char *format, va_list args) {
 
 // Indexed by error_type; NONE and unknown types print no prefix.
 const char *const error_prefixes[] = {
-    nullptr,          "LOGIC_ERROR:",     "DIRECTIVE_ERROR:", "INPUT_NUMBER:", "INCLUDE_FILE:", "INCBIN_FILE:",
-    "UNFOLD_ALIASES:", "INPUT_ERROR:",    "STACK_CALCULATE:", "WARNING:",      "ERROR:",        "FAIL:",
+    nullptr,           "LOGIC_ERROR:", "DIRECTIVE_ERROR:", "INPUT_NUMBER:", "INCLUDE_FILE:", "INCBIN_FILE:",
+    "UNFOLD_ALIASES:", "INPUT_ERROR:", "STACK_CALCULATE:", "WARNING:",      "ERROR:",        "FAIL:",
 };
 
 }  // namespace

@@ -74,8 +74,7 @@ int grow(hash_map *map) {
   uint32_t *new_buckets = static_cast<uint32_t *>(calloc(static_cast<size_t>(new_capacity), sizeof(uint32_t)));
   if (new_buckets == nullptr)
     return MAP_OUT_OF_MEMORY;
-  map_entry *entries =
-      static_cast<map_entry *>(realloc(map->entries, entry_room(new_capacity) * sizeof(map_entry)));
+  map_entry *entries = static_cast<map_entry *>(realloc(map->entries, entry_room(new_capacity) * sizeof(map_entry)));
   if (entries == nullptr) {
     free(new_buckets);
     return MAP_OUT_OF_MEMORY;

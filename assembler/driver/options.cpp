@@ -135,8 +135,7 @@ int add_number_definition(const std::string &name, int32_t number) {
 }
 
 int add_string_definition(const std::string &name, const std::string &text) {
-  return add_a_new_definition(name.c_str(), text.c_str(), DEFINITION_KIND_STRING, static_cast<int>(text.size()),
-                              0);
+  return add_a_new_definition(name.c_str(), text.c_str(), DEFINITION_KIND_STRING, static_cast<int>(text.size()), 0);
 }
 
 bool takes_value(int i, int argc) { return i + 1 < argc; }

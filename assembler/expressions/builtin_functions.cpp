@@ -18,19 +18,19 @@
 namespace {
 
 enum reader_kind {
-  READ_OPERANDS,      // one to three operands behind an operator item
-  READ_BANK_LIKE,     // bank/slot/base/bankbyte: the current value, or an operand
-  READ_ORG,           // org/orga: the address phase 1 has counted
-  READ_STATE_QUERY,   // accu/index/align/adl
+  READ_OPERANDS,     // one to three operands behind an operator item
+  READ_BANK_LIKE,    // bank/slot/base/bankbyte: the current value, or an operand
+  READ_ORG,          // org/orga: the address phase 1 has counted
+  READ_STATE_QUERY,  // accu/index/align/adl
   READ_ASC,
   READ_RANDOM,
   READ_IS,
   READ_GET,
   READ_DEFINED,
   READ_EXISTS,
-  READ_TEXT_QUERY,    // blank/tcount/match/xmatch/definedmacro/definedfunction
+  READ_TEXT_QUERY,  // blank/tcount/match/xmatch/definedmacro/definedfunction
   READ_SUBSTRING,
-  READ_SLICE,         // mid/left/right
+  READ_SLICE,  // mid/left/right
 };
 
 // Sub-kinds of the text queries and of the slices.
@@ -38,7 +38,7 @@ enum text_query { QUERY_BLANK, QUERY_TCOUNT, QUERY_MATCH, QUERY_XMATCH, QUERY_DE
 enum slice_kind { SLICE_MID, SLICE_LEFT, SLICE_RIGHT };
 
 struct builtin_row {
-  const char *name;     // lower case
+  const char *name;  // lower case
   reader_kind kind;
   int code;             // operator code, state query, text query or slice kind
   int operands;         // READ_OPERANDS only
@@ -108,17 +108,18 @@ constexpr int BUILTIN_COUNT = static_cast<int>(sizeof(builtin_rows) / sizeof(bui
 // slotaddress are not among them, but the parser always reads them as
 // built-ins).
 const char *const reserved_function_names[] = {
-    "asc",   "min",    "max",   "random", "defined", "definedmacro", "definedfunction", "exists",   "blank",
-    "match", "xmatch", "left",  "mid",    "right",   "tcount",       "lobyte",          "hibyte",   "loword",
-    "hiword", "paword", "bankbyte", "bank", "base",  "slot",         "round",           "ceil",     "floor",
-    "sqrt",  "cos",    "sin",   "tan",    "acos",    "asin",         "atan",            "atan2",    "cosh",
-    "sinh",  "tanh",   "log",   "log10",  "pow",     "clamp",        "sign",            "is",       "get",
-    "org",   "orga",   "substring", "abs",
+    "asc",    "min",    "max",    "random", "defined", "definedmacro", "definedfunction",
+    "exists", "blank",  "match",  "xmatch", "left",    "mid",          "right",
+    "tcount", "lobyte", "hibyte", "loword", "hiword",  "paword",       "bankbyte",
+    "bank",   "base",   "slot",   "round",  "ceil",    "floor",        "sqrt",
+    "cos",    "sin",    "tan",    "acos",   "asin",    "atan",         "atan2",
+    "cosh",   "sinh",   "tanh",   "log",    "log10",   "pow",          "clamp",
+    "sign",   "is",     "get",    "org",    "orga",    "substring",    "abs",
 };
 
 const char *const section_type_names[] = {
-    "FREE",       "FORCE",     "OVERWRITE",   "HEADER",       "SEMIFREE",        "ABSOLUTE",      "RAM_FREE",
-    "SUPERFREE",  "SEMISUBFREE", "RAM_FORCE", "RAM_SEMIFREE", "RAM_SEMISUBFREE", "SEMISUPERFREE",
+    "FREE",      "FORCE",       "OVERWRITE", "HEADER",       "SEMIFREE",        "ABSOLUTE",      "RAM_FREE",
+    "SUPERFREE", "SEMISUBFREE", "RAM_FORCE", "RAM_SEMIFREE", "RAM_SEMISUBFREE", "SEMISUPERFREE",
 };
 
 // The program text at index; NUL past either end.
@@ -131,7 +132,8 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 void skip_blanks() {
-  while (is_blank(at(source_cursor))) source_cursor++;
+  while (is_blank(at(source_cursor)))
+    source_cursor++;
 }
 
 // Blanks, the comma and line breaks in front of an operand; each line
@@ -535,7 +537,8 @@ int read_text_argument(const char *name, std::string *text) {
       // "\N" of a macro whose argument is a number written as text: that text.
       if (macro_depth > 0 && at(start) == '\\' && is_digit(at(start + 1))) {
         int32_t number = 0;
-        for (int32_t k = start + 1; is_digit(at(k)); k++) number = number * 10 + (at(k) - '0');
+        for (int32_t k = start + 1; is_digit(at(k)); k++)
+          number = number * 10 + (at(k) - '0');
         macro_argument_view view;
         if (get_macro_argument(number, &view) == SUCCEEDED && view.text != nullptr) {
           text->assign(view.text, static_cast<size_t>(view.text_length));
@@ -543,7 +546,8 @@ int read_text_argument(const char *name, std::string *text) {
         }
       }
       int32_t end = source_cursor;
-      while (end > start && is_blank(at(end - 1))) end--;
+      while (end > start && is_blank(at(end - 1)))
+        end--;
       text->assign(source_text + start, static_cast<size_t>(end - start));
       return SUCCEEDED;
     }
@@ -559,9 +563,7 @@ struct text_token {
   std::string text;
 };
 
-bool is_run_character(char c) {
-  return is_letter(c) || is_digit(c) || c == '$' || c == '%' || c == '.' || c == '_';
-}
+bool is_run_character(char c) { return is_letter(c) || is_digit(c) || c == '$' || c == '%' || c == '.' || c == '_'; }
 
 std::vector<text_token> tokenise_text(const std::string &text) {
   std::vector<text_token> tokens;
@@ -581,7 +583,8 @@ std::vector<text_token> tokenise_text(const std::string &text) {
         i++;
       kind = 's';
     } else if (is_run_character(c)) {
-      while (i < n && is_run_character(text[i])) i++;
+      while (i < n && is_run_character(text[i]))
+        i++;
       kind = is_digit(c) || c == '$' || c == '%' ? 'n' : 'l';
     } else {
       i++;
@@ -637,7 +640,8 @@ int read_text_query(item_sink &sink, const builtin_row &row) {
   switch (row.code) {
     case QUERY_BLANK: {
       size_t k = 0;
-      while (k < first.size() && is_white(first[k])) k++;
+      while (k < first.size() && is_white(first[k]))
+        k++;
       answer = k == first.size();
       break;
     }

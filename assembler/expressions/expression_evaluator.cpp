@@ -190,7 +190,8 @@ int resolve_macro_reference(stack_item *item, bool *unknown, bool *handled) {
     return SUCCEEDED;
   int32_t number = 0;
   const char *q = name + 1;
-  for (; *q >= '0' && *q <= '9'; q++) number = number * 10 + (*q - '0');
+  for (; *q >= '0' && *q <= '9'; q++)
+    number = number * 10 + (*q - '0');
   if (*q != 0) {
     if (question)
       return FAILED;  // "?" and digits and more: no message
@@ -200,8 +201,8 @@ int resolve_macro_reference(stack_item *item, bool *unknown, bool *handled) {
   if (question) {
     if (number > view.argument_count) {
       report_error(error_type::INPUT_NUMBER,
-                   "Referencing argument number %d inside .MACRO \"%s\". The .MACRO has only %d arguments.\n",
-                   number, view.macro_name, view.argument_count);
+                   "Referencing argument number %d inside .MACRO \"%s\". The .MACRO has only %d arguments.\n", number,
+                   view.macro_name, view.argument_count);
       return FAILED;
     }
     if (get_macro_argument(number, &view) == FAILED || view.kind != NUMBER_LABEL) {
@@ -217,10 +218,9 @@ int resolve_macro_reference(stack_item *item, bool *unknown, bool *handled) {
     return FAILED;
   }
   if (number > view.argument_count) {
-    report_error(
-        error_type::STACK_CALCULATE,
-        "Reference to .MACRO argument number %d (\"%s\") is out of range. The .MACRO has %d arguments.\n",
-        number, name, view.argument_count);
+    report_error(error_type::STACK_CALCULATE,
+                 "Reference to .MACRO argument number %d (\"%s\") is out of range. The .MACRO has %d arguments.\n",
+                 number, name, view.argument_count);
     return FAILED;
   }
   if (get_macro_argument(number, &view) == FAILED)
@@ -292,8 +292,7 @@ int resolve_label_item(stack_item *item, stack_item *items, int count, bool *unk
         item->type = ITEM_KIND_STRING;
         // Up to the first NUL, as a C string of the text would end.
         set_item_string(item, def->text,
-                        strnlen(def->text, def->text_length < MAX_NAME_LENGTH ? def->text_length
-                                                                                : MAX_NAME_LENGTH));
+                        strnlen(def->text, def->text_length < MAX_NAME_LENGTH ? def->text_length : MAX_NAME_LENGTH));
         *unknown = true;
         return SUCCEEDED;
       case DEFINITION_KIND_STACK:
@@ -359,9 +358,7 @@ int resolve_stack_item(stack_item *item) {
 }
 
 // Items i and i+1 are the operands of a comparison at i+2.
-bool starts_comparison(stack_item *items, int count, int i) {
-  return i + 2 < count && is_comparison(items[i + 2]);
-}
+bool starts_comparison(stack_item *items, int count, int i) { return i + 2 < count && is_comparison(items[i + 2]); }
 
 bool is_macro_argument_kind_name(const char *name) {
   for (const char *kind : macro_argument_kind_names)
@@ -376,8 +373,7 @@ int resolve_items_now(stack_item *items, int count) {
     if (starts_comparison(items, count, i)) {
       bool private_unknown = false;
       for (int k = i; k < i + 2; k++)
-        if (items[k].type == ITEM_KIND_LABEL &&
-            resolve_label_item(&items[k], items, count, &private_unknown) == FAILED)
+        if (items[k].type == ITEM_KIND_LABEL && resolve_label_item(&items[k], items, count, &private_unknown) == FAILED)
           return 0;
       i += 2;
       continue;
@@ -593,8 +589,7 @@ int compare(evaluation &e, int code, const value_entry &second, const value_entr
     order = compare_texts(second.text, top.text);
   } else if (second.text != nullptr || top.text != nullptr) {
     console_print(0, "%s:%d: COMPUTE_STACK: Comparison between a string \"%s\" and a number doesn't work.\n",
-                  get_file_name(e.s->file_id), e.s->line_number,
-                  second.text != nullptr ? second.text : top.text);
+                  get_file_name(e.s->file_id), e.s->line_number, second.text != nullptr ? second.text : top.text);
     return FAILED;
   } else {
     order = second.value < top.value ? -1 : second.value > top.value ? 1 : 0;
@@ -808,8 +803,7 @@ int apply_operator(evaluation &e, const stack_item &item) {
   double result = 0;
   int status;
   if (needed == 3) {
-    double v = e.entries[e.depth - 3].value, low = e.entries[e.depth - 2].value,
-           high = e.entries[e.depth - 1].value;
+    double v = e.entries[e.depth - 3].value, low = e.entries[e.depth - 2].value, high = e.entries[e.depth - 1].value;
     result = v < low ? low : v > high ? high : v;
     status = SUCCEEDED;
   } else if (needed == 2) {
@@ -850,8 +844,7 @@ int resolve_items(stack_item *items, int count) {
   int32_t lookup_wanted = allow_label_address_lookup;
   for (int i = 0; i < count; i++) {
     int code = items[i].type == ITEM_KIND_OPERATOR ? static_cast<int>(items[i].value) : -1;
-    if (code == OP_BANK || code == OP_BANK_BYTE || code == OP_BASE || code == OP_SLOT ||
-        code == OP_SLOTADDRESS)
+    if (code == OP_BANK || code == OP_BANK_BYTE || code == OP_BASE || code == OP_SLOT || code == OP_SLOTADDRESS)
       lookup_wanted = 0;
   }
   int answer;

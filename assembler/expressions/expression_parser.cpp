@@ -133,19 +133,16 @@ bool is_signable(const stack_item &item) {
 bool is_operator(const stack_item &item, int code) {
   return item.type == ITEM_KIND_OPERATOR && static_cast<int>(item.value) == code;
 }
-int op_code(const stack_item &item) {
-  return item.type == ITEM_KIND_OPERATOR ? static_cast<int>(item.value) : -1;
-}
+int op_code(const stack_item &item) { return item.type == ITEM_KIND_OPERATOR ? static_cast<int>(item.value) : -1; }
 bool is_comparison_or_logical(int code) { return code >= OP_LESS && code <= OP_LOGICAL_AND; }
 // Functions and prefix operators: their operand follows them.
 bool is_prefix_operator(int code) {
-  return code == OP_LOW_BYTE || code == OP_HIGH_BYTE || code == OP_BANK || code == OP_NOT ||
-         code == OP_NEGATE || (code >= OP_LOW_WORD && code <= OP_ATAN) ||
-         (code >= OP_ATAN2 && code <= OP_PAWORD);
+  return code == OP_LOW_BYTE || code == OP_HIGH_BYTE || code == OP_BANK || code == OP_NOT || code == OP_NEGATE ||
+         (code >= OP_LOW_WORD && code <= OP_ATAN) || (code >= OP_ATAN2 && code <= OP_PAWORD);
 }
 bool is_function_or_prefix_for_sign(int code) {
-  return code == OP_LOW_BYTE || code == OP_HIGH_BYTE || code == OP_BANK ||
-         (code >= OP_LOW_WORD && code <= OP_ATAN) || (code >= OP_ATAN2 && code <= OP_PAWORD);
+  return code == OP_LOW_BYTE || code == OP_HIGH_BYTE || code == OP_BANK || (code >= OP_LOW_WORD && code <= OP_ATAN) ||
+         (code >= OP_ATAN2 && code <= OP_PAWORD);
 }
 bool is_parenthesis(int code) { return code == OP_LEFT_PARENTHESIS || code == OP_RIGHT_PARENTHESIS; }
 // The parentheses that wrap a user function's copied items keep "X" as text.
@@ -246,9 +243,7 @@ bool previous_is_operand_or_close(parse_state &st) {
   return prev != nullptr && (is_operand(*prev) || is_operator(*prev, OP_RIGHT_PARENTHESIS));
 }
 
-bool directly_follows_operand(parse_state &st) {
-  return st.p == st.last_token_end && previous_is_operand_or_close(st);
-}
+bool directly_follows_operand(parse_state &st) { return st.p == st.last_token_end && previous_is_operand_or_close(st); }
 
 void report_bad_character(const char *format, char c) {
   report_error(error_type::INPUT_NUMBER, format, c, static_cast<int>(static_cast<unsigned char>(c)));
@@ -324,13 +319,12 @@ int read_decimal(parse_state &st, stack_item *item) {
     if (is_digit(c)) {
       digits++;
       if (!fraction && digits > MAX_INTEGER_DIGITS) {
-        report_error(error_type::INPUT_NUMBER,
-                     "Too many digits in the integer value. Max 10 is supported.\n");
+        report_error(error_type::INPUT_NUMBER, "Too many digits in the integer value. Max 10 is supported.\n");
         return FAILED;
       }
       if (fraction && digits > MAX_FLOAT_DIGITS) {
-        report_error(error_type::INPUT_NUMBER,
-                     "Too many digits in the floating point value. Max %d is supported.\n", MAX_FLOAT_DIGITS);
+        report_error(error_type::INPUT_NUMBER, "Too many digits in the floating point value. Max %d is supported.\n",
+                     MAX_FLOAT_DIGITS);
         return FAILED;
       }
       if (fraction) {
@@ -398,7 +392,8 @@ int read_number(parse_state &st, stack_item *item) {
     return read_character_constant(st, item);
   // Up to nine decimal digits and then a hexadecimal letter or "h": "0FFh", "12ab".
   int k = 0;
-  while (k < 9 && is_digit(ch(st, st.p + k))) k++;
+  while (k < 9 && is_digit(ch(st, st.p + k)))
+    k++;
   char after = ch(st, st.p + k);
   if (is_hex_letter(after) || after == 'h' || after == 'H')
     return read_hexadecimal(st, st.p, item);
@@ -528,8 +523,7 @@ int set_user_function_result(parse_state &st, const char *name, int result) {
     return SUCCEEDED;
   }
   if (result != NUMBER_STACK) {
-    report_error(error_type::INPUT_NUMBER, "Function \"%s\" didn't return a stack calculation or a value.\n",
-                 name);
+    report_error(error_type::INPUT_NUMBER, "Function \"%s\" didn't return a stack calculation or a value.\n", name);
     return FAILED;
   }
   if (in_function_body == 0) {
@@ -649,8 +643,8 @@ struct simple_name_table {
   constexpr simple_name_table() : simple() {
     for (int c = 0; c < 256; c++)
       simple[c] = true;
-    for (char c : {'\0', '\n', ' ', '\t', '!', '#', '&', '(', ')', '*', '+', ',', '-', '.', '/', '<', '=', '>', ']',
-                   '^', '|', '~', '{', '}'})
+    for (char c : {'\0', '\n', ' ', '\t', '!', '#', '&', '(', ')', '*', '+', ',',
+                   '-',  '.',  '/', '<',  '=', '>', ']', '^', '|', '~', '{', '}'})
       simple[static_cast<unsigned char>(c)] = false;
   }
 };
@@ -682,11 +676,10 @@ int read_name(parse_state &st) {
   do {
     char c = ch(st, q);
     if (length >= MAX_NAME_LENGTH) {
-      report_error(
-          error_type::INPUT_NUMBER,
-          "The label is too long (max %d characters allowed). Please adjust MAX_NAME_LENGTH in shared.h "
-          "and recompile ZEB.\n",
-          MAX_NAME_LENGTH);
+      report_error(error_type::INPUT_NUMBER,
+                   "The label is too long (max %d characters allowed). Please adjust MAX_NAME_LENGTH in shared.h "
+                   "and recompile ZEB.\n",
+                   MAX_NAME_LENGTH);
       return FAILED;
     }
     if (c == '{')
@@ -719,7 +712,8 @@ int apply_size_mask(parse_state &st, char letter) {
   size_hint = hint;
   size_hint_origin = 1;
   int32_t last = st.count - 1;
-  while (last >= 0 && st.infix[last].type == ITEM_KIND_DELETED) last--;
+  while (last >= 0 && st.infix[last].type == ITEM_KIND_DELETED)
+    last--;
   if (last < 0 || !(is_operand(st.infix[last]) || is_operator(st.infix[last], OP_RIGHT_PARENTHESIS))) {
     report_error(error_type::STACK_CALCULATE, "Error in computation syntax.\n");
     return FAILED;
@@ -829,7 +823,8 @@ int tokenise(parse_state &st) {
     if (starts_operator_token(c)) {
       for (const operator_token &op : operator_tokens) {
         int k = 0;
-        while (op.text[k] != 0 && ch(st, st.p + k) == op.text[k]) k++;
+        while (op.text[k] != 0 && ch(st, st.p + k) == op.text[k])
+          k++;
         if (op.text[k] == 0) {
           code = op.code;
           token_length = k;
@@ -848,11 +843,11 @@ int tokenise(parse_state &st) {
     }
     if (code < 0 && (c == '-' || c == '+')) {
       int run = 1;
-      while (ch(st, st.p + run) == c) run++;
+      while (ch(st, st.p + run) == c)
+        run++;
       char after_two = ch(st, st.p + 2);
-      bool anonymous = c == '-'
-                           ? run >= 2 && !(is_letter(after_two) || is_digit(after_two) || after_two == '_')
-                           : run >= 2;
+      bool anonymous =
+          c == '-' ? run >= 2 && !(is_letter(after_two) || is_digit(after_two) || after_two == '_') : run >= 2;
       if (!anonymous) {
         code = c == '-' ? OP_SUBTRACT : OP_ADD;
         token_length = 1;
@@ -885,8 +880,7 @@ int tokenise(parse_state &st) {
     if (c == '\\' && ch(st, st.p + 1) == '@') {
       macro_argument_view view;
       if (macro_depth <= 0 || get_macro_argument(0, &view) == FAILED) {
-        report_error(error_type::INPUT_NUMBER,
-                     "\"\\@\" cannot be used here as we are not inside a .MACRO.\n");
+        report_error(error_type::INPUT_NUMBER, "\"\\@\" cannot be used here as we are not inside a .MACRO.\n");
         return FAILED;
       }
       stack_item *item = new_item(st);
@@ -1055,8 +1049,7 @@ int fold_signs(parse_state &st) {
     if (minus == nullptr || !is_operator(*minus, OP_SUBTRACT) || minus->postfix_marked)
       continue;
     stack_item *second = next_live(st, static_cast<int32_t>(minus - st.infix));
-    if (second == nullptr || second->type != ITEM_KIND_LABEL || second->delta_mark == 2 ||
-        second->postfix_marked)
+    if (second == nullptr || second->type != ITEM_KIND_LABEL || second->delta_mark == 2 || second->postfix_marked)
       continue;
     first.delta_mark = 1;
     second->delta_mark = 1;
@@ -1107,8 +1100,7 @@ int to_postfix(parse_state &st, stack_item *postfix, int32_t *postfix_count) {
     }
     if (code < 0) {
       report_error(error_type::STACK_CALCULATE,
-                   "Unhandled stack item type '%d' in _stack_calculate()! Please submit a bug report!\n",
-                   item.type);
+                   "Unhandled stack item type '%d' in _stack_calculate()! Please submit a bug report!\n", item.type);
       return FAILED;
     }
     // A prefix operator has no left operand, so nothing before it is complete.
@@ -1147,8 +1139,7 @@ int hand_back_label(const char *name) {
 int compute_now(stack_item *postfix, int32_t count, int32_t *value) {
   if (s_delta_counter != 0) {
     report_error(error_type::STACK_CALCULATE,
-                 "s_delta_counter == %d != 0! Internal error. Please submit a bug report!\n",
-                 s_delta_counter);
+                 "s_delta_counter == %d != 0! Internal error. Please submit a bug report!\n", s_delta_counter);
     restore_converted_stack_items();
     return FAILED;
   }
@@ -1191,11 +1182,11 @@ int store_stack(stack_item *postfix, int32_t count) {
     const stack_item &item = postfix[i];
     switch (item.type) {
       case ITEM_KIND_STRING: {
-        bool names_slot = i + 1 < count && (is_operator(postfix[i + 1], OP_SLOTBASE) ||
-                                            is_operator(postfix[i + 1], OP_SLOTADDRESS));
+        bool names_slot =
+            i + 1 < count && (is_operator(postfix[i + 1], OP_SLOTBASE) || is_operator(postfix[i + 1], OP_SLOTADDRESS));
         if (!comparison && !names_slot) {
-          report_error(error_type::STACK_CALCULATE,
-                       "String \"%s\" inside a calculation doesn't make sense.\n", item.string);
+          report_error(error_type::STACK_CALCULATE, "String \"%s\" inside a calculation doesn't make sense.\n",
+                       item.string);
           stack_delete(s);
           return FAILED;
         }
@@ -1209,8 +1200,7 @@ int store_stack(stack_item *postfix, int32_t count) {
         break;
       default:
         report_error(error_type::STACK_CALCULATE,
-                     "Unhandled stack item type '%d' in _stack_calculate()! Please submit a bug report!\n",
-                     item.type);
+                     "Unhandled stack item type '%d' in _stack_calculate()! Please submit a bug report!\n", item.type);
         stack_delete(s);
         return FAILED;
     }

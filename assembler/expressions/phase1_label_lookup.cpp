@@ -16,7 +16,7 @@
 #include "phase1.h"
 #include "source.h"
 
-int32_t phase_1_running = 0;  // set by the driver around phase 1
+int32_t phase_1_running = 0;                                                    // set by the driver around phase 1
 data_stream_position data_stream_parser_position = {0, -1, nullptr, 0, 0, -1};  // changed only by the parser
 
 namespace {
@@ -27,9 +27,9 @@ constexpr int PARENT_LEVELS = 10;
 struct parser_state {
   bool started = false;
   stream_cursor cursor;
-  stream_position at{.base = -1};      // published in data_stream_parser_position
-  std::string name_space;              // empty: none
-  std::string parents[PARENT_LEVELS];  // child-label parents by level; empty: none
+  stream_position at{.base = -1};          // published in data_stream_parser_position
+  std::string name_space;                  // empty: none
+  std::string parents[PARENT_LEVELS];      // child-label parents by level; empty: none
   section_record *last_entered = nullptr;  // sections are entered in list order
   // The parents outside each running isolating macro call: as in phase 3,
   // such a call's body starts with no parents and gives back the outer ones.
@@ -68,11 +68,13 @@ const char *keep_name(const std::string &name) {
 }
 
 void free_names() {
-  for (char *block : name_blocks) delete[] block;
+  for (char *block : name_blocks)
+    delete[] block;
   name_blocks.clear();
   name_blocks.shrink_to_fit();
   name_block_used = NAME_BLOCK;
-  for (char *copy : long_names) delete[] copy;
+  for (char *copy : long_names)
+    delete[] copy;
   long_names.clear();
   long_names.shrink_to_fit();
 }
@@ -99,9 +101,7 @@ int leading_at_signs(const char *name) {
 
 bool starts_with(const char *text, const char *prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
-void reset_position() {
-  data_stream_parser_position = {0, -1, nullptr, 0, 0, -1};
-}
+void reset_position() { data_stream_parser_position = {0, -1, nullptr, 0, 0, -1}; }
 
 // What the callers read: the running position after the last command read.
 void publish_position() {
@@ -169,8 +169,9 @@ int record_label(const char *read_name) {
                                    at.bank, at.slot, at.base});
   data_stream_item &item = items.back();
   if (map_insert(label_map, item.name, &item) != 0) {
-    console_print(0, "data_stream_parser_parse(): Out of memory error while trying to insert label \"%s\" into a hashmap.\n",
-                  item.name);
+    console_print(
+        0, "data_stream_parser_parse(): Out of memory error while trying to insert label \"%s\" into a hashmap.\n",
+        item.name);
     items.pop_back();
     return FAILED;
   }
@@ -343,9 +344,8 @@ data_stream_item *data_stream_parser_find_label(const char *name) {
         map_find(label_map, name, &found);
         return static_cast<data_stream_item *>(found);
       }
-      console_print(0,
-                    "_DATA_STREAM_PARSER_FIND_LABEL: Parent of label \"%s\" is missing! Please submit a bug report!\n",
-                    name);
+      console_print(
+          0, "_DATA_STREAM_PARSER_FIND_LABEL: Parent of label \"%s\" is missing! Please submit a bug report!\n", name);
       return nullptr;
     }
     std::string full = parent + (name + (n - 1));

@@ -9,7 +9,7 @@ constexpr uint32_t MATRIX_A = 0x9908b0dfU;
 constexpr uint32_t UPPER_MASK = 0x80000000U;
 constexpr uint32_t LOWER_MASK = 0x7fffffffU;
 
-uint32_t state[STATE_WORDS];  // the generator's state, changed only here
+uint32_t state[STATE_WORDS];        // the generator's state, changed only here
 int state_index = STATE_WORDS + 1;  // 625: never seeded
 
 void regenerate() {

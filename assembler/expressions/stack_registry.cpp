@@ -102,7 +102,8 @@ bool pool_table_released = false;  // after phase 1: texts are copied without th
 
 uint32_t pool_hash(const char *text, size_t length) {
   uint32_t h = 2166136261u;
-  for (size_t i = 0; i < length; i++) h = (h ^ static_cast<unsigned char>(text[i])) * 16777619u;
+  for (size_t i = 0; i < length; i++)
+    h = (h ^ static_cast<unsigned char>(text[i])) * 16777619u;
   return h;
 }
 
@@ -116,7 +117,8 @@ bool pool_grow_table() {
     if (old.text == nullptr)
       continue;
     size_t k = old.hash & (size - 1);
-    while (table[k].text != nullptr) k = (k + 1) & (size - 1);
+    while (table[k].text != nullptr)
+      k = (k + 1) & (size - 1);
     table[k] = old;
   }
   std::free(pool_table);
@@ -229,7 +231,8 @@ stack *stack_new(int count) {
     return nullptr;
   }
   set_stack_defaults(s);
-  for (size_t i = 0; i < items_count; i++) items[i].string = "";
+  for (size_t i = 0; i < items_count; i++)
+    items[i].string = "";
   s->stack_items = items;
   s->item_count = count;
   return s;
@@ -244,7 +247,8 @@ int stack_register(stack *s) {
                    "Out of memory error while trying to enlarge stack calculations pointer array!\n");
       return FAILED;
     }
-    for (int32_t i = s_stack_calculations_max; i < capacity; i++) grown[i] = nullptr;
+    for (int32_t i = s_stack_calculations_max; i < capacity; i++)
+      grown[i] = nullptr;
     s_stack_calculations = grown;
     s_stack_calculations_max = capacity;
   }
@@ -268,8 +272,7 @@ stack *stack_get(int32_t id, int report) {
   }
   stack *s = s_stack_calculations[id];
   if (s == nullptr && report)
-    report_error(error_type::INPUT_NUMBER,
-                 "Stack calculation %d has gone missing! Please submit a bug report!\n", id);
+    report_error(error_type::INPUT_NUMBER, "Stack calculation %d has gone missing! Please submit a bug report!\n", id);
   return s;
 }
 
@@ -286,8 +289,7 @@ bool holds_label_within(const stack *s, int depth) {
     const stack_item &item = s->stack_items[i];
     if (item.type == ITEM_KIND_LABEL)
       return true;
-    if (item.type == ITEM_KIND_STACK &&
-        holds_label_within(stack_get(double_to_int32(item.value), 0), depth + 1))
+    if (item.type == ITEM_KIND_STACK && holds_label_within(stack_get(double_to_int32(item.value), 0), depth + 1))
       return true;
   }
   return false;
@@ -299,8 +301,7 @@ bool stack_holds_label(const stack *s) { return holds_label_within(s, 0); }
 
 void stack_delete(stack *s) {
   if (s == nullptr) {
-    report_error(error_type::WARNING,
-                 "Deleting a non-existing computation stack! Please submit a bug report!\n");
+    report_error(error_type::WARNING, "Deleting a non-existing computation stack! Please submit a bug report!\n");
     return;
   }
   // An unregistered stack (a failed registration) has no slot to clear.
@@ -339,8 +340,8 @@ int stacks_reorder() {
     }
   }
 
-  stack **reordered = static_cast<stack **>(
-      std::calloc(s_stack_calculations_max > 0 ? s_stack_calculations_max : 1, sizeof(stack *)));
+  stack **reordered =
+      static_cast<stack **>(std::calloc(s_stack_calculations_max > 0 ? s_stack_calculations_max : 1, sizeof(stack *)));
   if (reordered == nullptr) {
     report_error(error_type::INPUT_NUMBER,
                  "Out of memory error while trying to reorder stack calculations pointer array! "
@@ -369,8 +370,7 @@ int stacks_reorder() {
   }
 
   if (definitions_map != nullptr) {
-    for (void *value = map_first_value(definitions_map); value != nullptr;
-         value = map_next_value(definitions_map)) {
+    for (void *value = map_first_value(definitions_map); value != nullptr; value = map_next_value(definitions_map)) {
       definition *def = static_cast<definition *>(value);
       if (def->kind != DEFINITION_KIND_STACK)
         continue;
@@ -392,11 +392,9 @@ int _remember_converted_stack_item(stack_item *item) {
   if (allow_converted_item_backups == 0)
     return SUCCEEDED;
   if (s_converted_stack_items_backups == nullptr) {
-    s_converted_stack_items_backups =
-        static_cast<stack_item *>(std::calloc(MAX_CONVERTED_BACKUPS, sizeof(stack_item)));
+    s_converted_stack_items_backups = static_cast<stack_item *>(std::calloc(MAX_CONVERTED_BACKUPS, sizeof(stack_item)));
     if (s_converted_stack_items_backups == nullptr) {
-      report_error(error_type::ERROR,
-                   "Out of memory error while allocating s_converted_stack_items_backups.\n");
+      report_error(error_type::ERROR, "Out of memory error while allocating s_converted_stack_items_backups.\n");
       return FAILED;
     }
   }

@@ -112,7 +112,8 @@ int read_body(user_function *f) {
 // --- Call expansion ---------------------------------------------------------------
 
 void copy_items(stack_item *to, const stack_item *from, int32_t count) {
-  for (int32_t i = 0; i < count; i++) copy_stack_item(&to[i], from[i]);
+  for (int32_t i = 0; i < count; i++)
+    copy_stack_item(&to[i], from[i]);
 }
 
 // A registered single-use copy of the stack with that id (and of every stack
@@ -244,7 +245,8 @@ int read_arguments(const user_function &f, std::vector<stack_item> *copy) {
     std::string label = result == NUMBER_LABEL ? std::string(label_text) : std::string();
     substitute(copy->data(), static_cast<int32_t>(copy->size()), f.parameters[n].c_str(), result, label);
   }
-  while (is_blank(at(source_cursor))) source_cursor++;
+  while (is_blank(at(source_cursor)))
+    source_cursor++;
   if (at(source_cursor) != ')') {
     report_error(error_type::INPUT_NUMBER, "Malformed \"%s()\" detected!\n", f.name.c_str());
     return FAILED;
@@ -403,7 +405,8 @@ int define_user_function(const char *name, int parenthesis_read) {
   user_functions_last = f;
 
   if (!parenthesis_read) {
-    while (is_blank(at(source_cursor))) source_cursor++;
+    while (is_blank(at(source_cursor)))
+      source_cursor++;
     if (at(source_cursor) != '(') {
       report_error(error_type::DIRECTIVE_ERROR, "Opening parenthesis is missing from function \"%s\".\n", name);
       return FAILED;

@@ -497,8 +497,8 @@ struct label_entry {
   stored_name name;  // final: child label, namespace and macro context applied
   section_record *section = nullptr;
   label_entry *next = nullptr;
-  int32_t section_id = 0;    // 0 outside sections
-  int32_t address = 0;       // section offset inside a section, else the address inside the bank
+  int32_t section_id = 0;  // 0 outside sections
+  int32_t address = 0;     // section offset inside a section, else the address inside the bank
   int32_t bank = 0;
   int32_t slot = 0;
   int32_t base = 0;
@@ -517,28 +517,28 @@ extern label_entry *labels_last;
 
 // --- Unknown references (made by phase 4) -----------------------------------
 // Reference kind codes, as stored in object and library files.
-inline constexpr int REFERENCE_16BIT = 0;             // r
-inline constexpr int REFERENCE_8BIT = 1;              // R
-inline constexpr int REFERENCE_8BIT_SECOND = 2;       // Q
-inline constexpr int REFERENCE_24BIT = 3;             // q
-inline constexpr int REFERENCE_16BIT_THIRD = 4;       // M
-inline constexpr int REFERENCE_13BIT = 5;             // n
-inline constexpr int REFERENCE_32BIT = 6;             // V
-inline constexpr int REFERENCE_BITS = 7;              // + with b
-inline constexpr int REFERENCE_8BIT_EVEN = 8;         // *
-inline constexpr int REFERENCE_16BIT_SECOND = 9;      // ?
-inline constexpr int REFERENCE_NBIT = 10;             // W
-inline constexpr int REFERENCE_10BIT = 11;            // K
-inline constexpr int REFERENCE_8BIT_BRANCH = 12;      // l
-inline constexpr int REFERENCE_12BIT_BRANCH = 13;     // m
-inline constexpr int REFERENCE_PC_RELATIVE = 14;      // @
-inline constexpr int REFERENCE_CP1610_ADDRESS = 15;   // F
-inline constexpr int REFERENCE_CP1610_BRANCH = 16;    // (
+inline constexpr int REFERENCE_16BIT = 0;            // r
+inline constexpr int REFERENCE_8BIT = 1;             // R
+inline constexpr int REFERENCE_8BIT_SECOND = 2;      // Q
+inline constexpr int REFERENCE_24BIT = 3;            // q
+inline constexpr int REFERENCE_16BIT_THIRD = 4;      // M
+inline constexpr int REFERENCE_13BIT = 5;            // n
+inline constexpr int REFERENCE_32BIT = 6;            // V
+inline constexpr int REFERENCE_BITS = 7;             // + with b
+inline constexpr int REFERENCE_8BIT_EVEN = 8;        // *
+inline constexpr int REFERENCE_16BIT_SECOND = 9;     // ?
+inline constexpr int REFERENCE_NBIT = 10;            // W
+inline constexpr int REFERENCE_10BIT = 11;           // K
+inline constexpr int REFERENCE_8BIT_BRANCH = 12;     // l
+inline constexpr int REFERENCE_12BIT_BRANCH = 13;    // m
+inline constexpr int REFERENCE_PC_RELATIVE = 14;     // @
+inline constexpr int REFERENCE_CP1610_ADDRESS = 15;  // F
+inline constexpr int REFERENCE_CP1610_BRANCH = 16;   // (
 
 // Calculation kind codes (a stack's type once phase 4 has placed it).
-inline constexpr int CALCULATION_8BIT = 0;             // c
-inline constexpr int CALCULATION_16BIT = 1;            // C
-inline constexpr int CALCULATION_24BIT = 2;            // T
+inline constexpr int CALCULATION_8BIT = 0;   // c
+inline constexpr int CALCULATION_16BIT = 1;  // C
+inline constexpr int CALCULATION_24BIT = 2;  // T
 inline constexpr int CALCULATION_NOT_PLACED = 3;
 inline constexpr int CALCULATION_13BIT = 4;            // N
 inline constexpr int CALCULATION_32BIT = 5;            // U
@@ -558,7 +558,7 @@ struct unknown_reference {
   int32_t file_id = 0;
   int32_t line = 0;
   int32_t section_id = 0;  // 0 outside sections
-  int32_t address = 0;  // section write offset inside a section, else pc
+  int32_t address = 0;     // section write offset inside a section, else pc
   int32_t base = 0;
   int32_t bank = 0;
   uint8_t kind = 0;     // REFERENCE_ code
@@ -675,9 +675,9 @@ struct output_bytes {
 };
 // Names the file the bytes will become (before the first byte is put).
 void start_output_file(output_bytes &out, const std::string &path);
-void put_byte(output_bytes &out, int32_t value);   // the low 8 bits
-void put_int32(output_bytes &out, int32_t value);  // most significant byte first
-void put_double(output_bytes &out, double value);  // IEEE 754 binary64, least significant byte first
+void put_byte(output_bytes &out, int32_t value);       // the low 8 bits
+void put_int32(output_bytes &out, int32_t value);      // most significant byte first
+void put_double(output_bytes &out, double value);      // IEEE 754 binary64, least significant byte first
 void put_string(output_bytes &out, const char *text);  // the characters and a NUL
 void put_text(output_bytes &out, const char *text);    // no terminator: the next field ends it
 // Writes the bytes to a temporary file beside path and renames it into

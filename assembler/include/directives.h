@@ -39,9 +39,9 @@ extern slot_record slots[MAX_SLOTS];
 extern int32_t slot_count;
 extern int32_t memory_map_defined;
 
-extern int32_t rom_bank_size;        // .ROMBANKSIZE
+extern int32_t rom_bank_size;  // .ROMBANKSIZE
 extern int32_t rom_bank_size_given;
-extern int32_t rom_banks;            // number of banks
+extern int32_t rom_banks;  // number of banks
 
 // The banks as runs of banks of one size: .ROMBANKS makes one run and each
 // BANKS line of a .ROMBANKMAP one more, so that a huge bank count costs no
@@ -187,9 +187,9 @@ struct section_record {
   int32_t offset = 0;
   int32_t priority = 0;
   int32_t origin = -1;
-  int32_t phase1_start = -1;  // where the section began, as phase 1 re-read the stream
+  int32_t phase1_start = -1;          // where the section began, as phase 1 re-read the stream
   int32_t phase1_start_recorded = 0;  // 1 once the phase 1 label lookup has set phase1_start
-  int32_t phase1_size = 0;    // its size, as phase 1 re-read the stream
+  int32_t phase1_size = 0;            // its size, as phase 1 re-read the stream
   int32_t keep = 0;
   int32_t bank = -1;
   int32_t base = -1;
@@ -331,7 +331,7 @@ struct member_record {
   int32_t instance_size = 0;  // one instance as placed (SIZE, the structure's own SIZE, or its size); 0 if none
   const structure_record *structure = nullptr;  // instances
   int32_t count = 1;
-  int32_t first_index = 1;  // STARTFROM
+  int32_t first_index = 1;                       // STARTFROM
   std::vector<structure_record *> alternatives;  // unions
 };
 
@@ -339,8 +339,8 @@ struct member_record {
 struct structure_record {
   std::string name;  // an alternative's name may be empty
   std::vector<member_record> members;
-  int32_t size = 0;            // the largest offset reached
-  int32_t explicit_size = -1;  // .STRUCT name SIZE n; -1 for none
+  int32_t size = 0;                  // the largest offset reached
+  int32_t explicit_size = -1;        // .STRUCT name SIZE n; -1 for none
   structure_record *next = nullptr;  // the structure list, newest first
 };
 // The structures whose .ENDST has been read, newest first.

@@ -110,9 +110,7 @@ const char *intern_item_string(const char *text, size_t length);
 inline void set_item_string(stack_item *item, const char *text, size_t length) {
   item->string = intern_item_string(text, length);
 }
-inline void set_item_string(stack_item *item, const char *text) {
-  set_item_string(item, text, std::strlen(text));
-}
+inline void set_item_string(stack_item *item, const char *text) { set_item_string(item, text, std::strlen(text)); }
 
 inline void copy_stack_item(stack_item *to, const stack_item &from) { *to = from; }
 // Frees the interned texts: the last step of the exit clean-up, after every
@@ -224,10 +222,10 @@ int answer_state_query(int query, double *value);
 
 // One .FUNCTION (or .DEFINE name(...)), in definition order.
 inline constexpr int MAX_FUNCTION_ARGUMENTS = 64;
-inline constexpr int FUNCTION_BODY_NONE = 0;    // not read (yet)
-inline constexpr int FUNCTION_BODY_WHOLE = 1;   // a whole number in value
-inline constexpr int FUNCTION_BODY_STACK = 5;   // a calculation: body
-inline constexpr int FUNCTION_BODY_FLOAT = 6;   // a floating number in value
+inline constexpr int FUNCTION_BODY_NONE = 0;   // not read (yet)
+inline constexpr int FUNCTION_BODY_WHOLE = 1;  // a whole number in value
+inline constexpr int FUNCTION_BODY_STACK = 5;  // a calculation: body
+inline constexpr int FUNCTION_BODY_FLOAT = 6;  // a floating number in value
 struct user_function {
   std::string name;  // compared exactly
   int32_t file_id = 0;
@@ -264,10 +262,10 @@ struct section_record;
 
 // One label definition met in the stream; lives until the end of the run.
 struct data_stream_item {
-  const char *name;    // full: child label and namespace applied (at most MAX_NAME_LENGTH); kept by the parser
+  const char *name;         // full: child label and namespace applied (at most MAX_NAME_LENGTH); kept by the parser
   section_record *section;  // its record, or null outside sections
-  int32_t address;     // the running address at its definition
-  int32_t section_id;  // -1 outside sections
+  int32_t address;          // the running address at its definition
+  int32_t section_id;       // -1 outside sections
   int32_t bank;
   int32_t slot;
   int32_t base;
@@ -275,12 +273,12 @@ struct data_stream_item {
 
 // Where the stream read so far ends (valid after data_stream_parser_parse).
 struct data_stream_position {
-  int32_t address;           // inside the bank, or inside the open section
-  int32_t section_id;        // -1 outside sections
-  section_record *section;   // the open section's record, or null
+  int32_t address;          // inside the bank, or inside the open section
+  int32_t section_id;       // -1 outside sections
+  section_record *section;  // the open section's record, or null
   int32_t bank;
   int32_t slot;
-  int32_t base;              // -1 when none
+  int32_t base;  // -1 when none
 };
 extern data_stream_position data_stream_parser_position;
 

@@ -8,10 +8,10 @@
 #include "source.h"
 
 // --- Token reader -------------------------------------------------------------
-extern char token_buffer[4096];     // the last token read by get_next_token
+extern char token_buffer[4096];  // the last token read by get_next_token
 extern int32_t token_length;
 extern int32_t token_start_index;  // where get_next_token found the token's first character
-extern char directive_name[2048];   // upper-case form of a "."-token, without the dot
+extern char directive_name[2048];  // upper-case form of a "."-token, without the dot
 extern int32_t token_substitution_enabled;
 
 void skip_blanks_and_line_breaks();
@@ -35,7 +35,8 @@ inline int32_t skip_blanks_at(int32_t index) {
 // 1 when index, past any blanks, stands at the operands' end: the text's
 // end, a NUL, a line break, ";" or a continued line.
 inline int operands_end_past_blanks(int32_t index) {
-  if (index >= source_size) return 1;
+  if (index >= source_size)
+    return 1;
   const char c = source_text[index];
   return c == '\0' || c == '\n' || c == '\r' || c == ';' ||
          (c == '\\' && index + 1 < source_size && source_text[index + 1] == '\n');
@@ -44,14 +45,16 @@ inline int operands_end_at(int32_t index) { return operands_end_past_blanks(skip
 // 1 with *index after the "," that the blanks at *index lead to, else 0.
 inline int comma_at(int32_t *index) {
   const int32_t next = skip_blanks_at(*index);
-  if (static_cast<uint32_t>(next) >= static_cast<uint32_t>(source_size) || source_text[next] != ',') return 0;
+  if (static_cast<uint32_t>(next) >= static_cast<uint32_t>(source_size) || source_text[next] != ',')
+    return 0;
   *index = next + 1;
   return 1;
 }
 // operands_end_at, and then the cursor after the blanks.
 inline int finish_operands_at(int32_t index) {
   index = skip_blanks_at(index);
-  if (!operands_end_past_blanks(index)) return 0;
+  if (!operands_end_past_blanks(index))
+    return 0;
   source_cursor = index;
   return 1;
 }
@@ -153,7 +156,7 @@ struct macro_argument_view {
   const char *text = nullptr;     // label or string text; numbers: as written
   int32_t text_length = 0;
   int32_t is_immediate = 0;
-  int32_t source_position = 0;    // where the argument's text starts in source_text
+  int32_t source_position = 0;  // where the argument's text starts in source_text
   // Of the macro record and the invocation, for the label-name rules.
   const char *isolation_namespace = nullptr;  // empty or null for none
   int32_t child_labels = 0;                   // the macro was declared with CHILDLABELS
@@ -166,7 +169,6 @@ int get_macro_argument(int32_t number, macro_argument_view *view);
 // The expansion with the argument reader as a parameter (get_macro_argument
 // in the assembler).
 using macro_argument_reader = int (*)(int32_t number, macro_argument_view *view);
-int expand_macro_arguments_using(macro_argument_reader reader, char *text, int *replacements,
-                                 int *numbered_references, int *whole_kind, double *whole_value);
-int expand_macro_arguments_nested_using(macro_argument_reader reader, char *text, int *whole_kind,
-                                        double *whole_value);
+int expand_macro_arguments_using(macro_argument_reader reader, char *text, int *replacements, int *numbered_references,
+                                 int *whole_kind, double *whole_value);
+int expand_macro_arguments_nested_using(macro_argument_reader reader, char *text, int *whole_kind, double *whole_value);

@@ -165,7 +165,7 @@ struct incbin_filter_data {
   int32_t remaining = 0;           // bytes still to take
   int32_t filter_size = 1;         // 1 .. 4 bytes per chunk
   int32_t swap = 0;
-  int32_t index = 0;               // running chunk index
+  int32_t index = 0;  // running chunk index
 };
 int run_filter_macro(macro_record *macro, int call_kind, const char *directive_name, int first);
 // Takes over data (a heap record made with new); frees it when the bytes end.

@@ -15,9 +15,9 @@ extern int32_t source_size;
 extern int32_t source_cursor;
 
 struct file_record {
-  std::string name;  // as the file search opened it
-  int32_t id;        // from 1, one per opening
-  uint32_t checksum; // CRC-32 of the raw bytes
+  std::string name;   // as the file search opened it
+  int32_t id;         // from 1, one per opening
+  uint32_t checksum;  // CRC-32 of the raw bytes
 };
 extern std::vector<file_record> file_registry;
 // Whether a name is that of the main file or of any source file read so far

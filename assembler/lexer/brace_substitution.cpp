@@ -12,9 +12,7 @@ namespace {
 
 bool is_blank_character(char c) { return c == ' ' || c == '\t'; }
 
-bool is_format_symbol(char c) {
-  return (c >= '0' && c <= '9') || c == 'x' || c == 'X' || c == 'd' || c == 'i';
-}
+bool is_format_symbol(char c) { return (c >= '0' && c <= '9') || c == 'x' || c == 'X' || c == 'd' || c == 'i'; }
 
 // The index of the "}" that closes the brace group opened just before from;
 // -1 when the text ends first. Quoted parts are passed over.
@@ -126,8 +124,8 @@ int substitute_one(const std::string &text, size_t open, std::string *out, size_
     case FAILED:
       return FAILED;
     default:
-      report_error(error_type::INPUT_NUMBER, "Unhandled return type %d from stack_calculate()! Please submit a bug report!\n",
-                   result);
+      report_error(error_type::INPUT_NUMBER,
+                   "Unhandled return type %d from stack_calculate()! Please submit a bug report!\n", result);
       return FAILED;
   }
   // The expression must end at its closing brace.

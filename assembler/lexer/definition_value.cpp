@@ -13,12 +13,15 @@ static constexpr int32_t DEFINITION_TEXT_LIMIT = DEFINITION_TEXT_CAPACITY - 1;
 // Consumes the keyword EXPORT when it is the next word on this line.
 static int export_keyword_follows() {
   int32_t index = source_cursor;
-  while (is_blank(text_at(index)) || text_at(index) == ',') index++;
+  while (is_blank(text_at(index)) || text_at(index) == ',')
+    index++;
   static constexpr char WORD[] = "EXPORT";
   for (int k = 0; WORD[k] != '\0'; k++)
-    if (to_upper_ascii(text_at(index + k)) != WORD[k]) return 0;
+    if (to_upper_ascii(text_at(index + k)) != WORD[k])
+      return 0;
   char after = text_at(index + 6);
-  if (!(after == '\n' || after == '\0' || after == ',' || is_blank(after))) return 0;
+  if (!(after == '\n' || after == '\0' || after == ',' || is_blank(after)))
+    return 0;
   source_cursor = index + 6;
   return 1;
 }
@@ -27,7 +30,8 @@ static int export_keyword_follows() {
 // second byte when they are 256 or more.
 static void append_number_bytes(char *text, int32_t *length, int32_t number) {
   text[(*length)++] = static_cast<char>(number & 0xFF);
-  if (number >= 256) text[(*length)++] = static_cast<char>((number >> 8) & 0xFF);
+  if (number >= 256)
+    text[(*length)++] = static_cast<char>((number >> 8) & 0xFF);
 }
 
 static int computation_after_operand() {
@@ -46,18 +50,23 @@ int parse_definition_value(int32_t *value, char *text_buffer, int32_t *text_leng
   *text_length = 0;
   int result = input_number();
   if (result == NUMBER_LABEL) {
-    if (stack_create_label_stack(label_text) == FAILED) return FAILED;
+    if (stack_create_label_stack(label_text) == FAILED)
+      return FAILED;
     result = NUMBER_STACK;
   }
   if (result == NUMBER_STACK) {
     stack *calculation = stack_get(last_stack_id, 1);
-    if (calculation == nullptr) return FAILED;
+    if (calculation == nullptr)
+      return FAILED;
     calculation->position = 0;  // owned by the definition, not by a place in the output
     *value = last_stack_id;
-    if (export_keyword_follows()) *exported = 1;
-    while (is_blank(text_at(source_cursor))) source_cursor++;
+    if (export_keyword_follows())
+      *exported = 1;
+    while (is_blank(text_at(source_cursor)))
+      source_cursor++;
     char c = text_at(source_cursor);
-    if (c != '\n' && c != '\0') return computation_after_operand();
+    if (c != '\n' && c != '\0')
+      return computation_after_operand();
     if (c == '\n') {
       source_cursor++;
       count_line_break();
@@ -68,18 +77,22 @@ int parse_definition_value(int32_t *value, char *text_buffer, int32_t *text_leng
   int kind = NUMBER_END_OF_LINE;
   int32_t length = 0;
   for (int operands = 0; result != NUMBER_END_OF_LINE; operands++) {
-    if (result == FAILED) return FAILED;
+    if (result == FAILED)
+      return FAILED;
     // A label or a calculation after the first operand can join no list; a
     // definition made of the first operand alone would be wrong.
-    if (result == NUMBER_LABEL || result == NUMBER_STACK) return unusable_list_operand();
+    if (result == NUMBER_LABEL || result == NUMBER_STACK)
+      return unusable_list_operand();
     if (operands == 0) {
       kind = result;
       *value = number_value;
       *double_value = number_double;
       if (result == NUMBER_STRING) {
         if (string_size > DEFINITION_TEXT_LIMIT) {
-          report_error(error_type::INPUT_ERROR, "The string is too long (max %d characters allowed). Please adjust "
-                       "MAX_NAME_LENGTH in shared.h and recompile ZEB.\n", MAX_NAME_LENGTH);
+          report_error(error_type::INPUT_ERROR,
+                       "The string is too long (max %d characters allowed). Please adjust "
+                       "MAX_NAME_LENGTH in shared.h and recompile ZEB.\n",
+                       MAX_NAME_LENGTH);
           return FAILED;
         }
         memcpy(text_buffer, label_text, string_size);
@@ -91,8 +104,8 @@ int parse_definition_value(int32_t *value, char *text_buffer, int32_t *text_leng
         append_number_bytes(text_buffer, &length, *value);
         kind = NUMBER_STRING;
       }
-      bool fits = result == NUMBER_STRING ? length + string_size <= DEFINITION_TEXT_LIMIT
-                                          : length <= DEFINITION_TEXT_LIMIT - 2;
+      bool fits =
+          result == NUMBER_STRING ? length + string_size <= DEFINITION_TEXT_LIMIT : length <= DEFINITION_TEXT_LIMIT - 2;
       if (!fits) {
         report_error(error_type::INPUT_ERROR,
                      "The definition string is too long. Increase MAX_NAME_LENGTH in shared.h and recompile ZEB.\n");
@@ -105,7 +118,8 @@ int parse_definition_value(int32_t *value, char *text_buffer, int32_t *text_leng
         append_number_bytes(text_buffer, &length, number_value);
       }
     }
-    if (export_keyword_follows()) *exported = 1;
+    if (export_keyword_follows())
+      *exported = 1;
     result = input_number();
   }
   count_line_break();  // input_number consumed the line break but leaves counting to us

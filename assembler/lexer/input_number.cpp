@@ -10,13 +10,13 @@
 #include "phase1.h"
 #include "source.h"
 
-int32_t number_value = 0;                  // result of input_number: the number (truncated)
-double number_double = 0;                  // result of input_number: the number
-char label_text[MAX_NAME_LENGTH + 1];      // result of input_number: label or string
-int32_t string_size = 0;                   // result of input_number: length of a string in label_text
-int32_t size_hint = 0;                     // reset by every input_number call
-int32_t size_hint_origin = 0;              // reset by every input_number call
-int32_t operand_is_immediate = 0;          // reset by every input_number call
+int32_t number_value = 0;              // result of input_number: the number (truncated)
+double number_double = 0;              // result of input_number: the number
+char label_text[MAX_NAME_LENGTH + 1];  // result of input_number: label or string
+int32_t string_size = 0;               // result of input_number: length of a string in label_text
+int32_t size_hint = 0;                 // reset by every input_number call
+int32_t size_hint_origin = 0;          // reset by every input_number call
+int32_t operand_is_immediate = 0;      // reset by every input_number call
 
 int32_t input_number_expects_calculations = 1;     // callers clear it around one call
 int32_t input_number_process_escapes = 1;          // callers clear it around one call
@@ -37,7 +37,8 @@ static void set_number(double value) {
 }
 
 static void deduce_size_hint() {
-  if (size_hint != 0) return;
+  if (size_hint != 0)
+    return;
   int32_t v = number_value;
   size_hint = v >= 16777216 ? 4 : v >= 65536 ? 3 : v >= 256 ? 2 : 1;
   size_hint_origin = 2;
@@ -63,9 +64,11 @@ static int size_hint_of_letter(char c) {
 }
 
 int read_size_suffix() {
-  if (text_at(source_cursor) != '.') return 0;
+  if (text_at(source_cursor) != '.')
+    return 0;
   int hint = size_hint_of_letter(text_at(source_cursor + 1));
-  if (hint == 0) return 0;
+  if (hint == 0)
+    return 0;
   size_hint = hint;
   size_hint_origin = 1;
   source_cursor += 2;
@@ -73,8 +76,10 @@ int read_size_suffix() {
 }
 
 static void copy_to_label_text(const char *text, int32_t length) {
-  if (length > MAX_NAME_LENGTH) length = MAX_NAME_LENGTH;
-  if (length > 0) memcpy(label_text, text, length);
+  if (length > MAX_NAME_LENGTH)
+    length = MAX_NAME_LENGTH;
+  if (length > 0)
+    memcpy(label_text, text, length);
   label_text[length] = '\0';
 }
 
@@ -94,7 +99,8 @@ int definition_to_result(const definition *def) {
       string_size = def->text_length;
       return NUMBER_STRING;
     case DEFINITION_KIND_STACK:
-      if (stack_create_stack_stack(double_to_int32(def->value)) == FAILED) return FAILED;
+      if (stack_create_stack_stack(double_to_int32(def->value)) == FAILED)
+        return FAILED;
       return NUMBER_STACK;
     case DEFINITION_KIND_LABEL:
       copy_to_label_text(def->text, def->text_length);
@@ -109,14 +115,16 @@ int definition_to_result(const definition *def) {
 static int32_t utf8_character_count(const char *text, int32_t length) {
   int32_t count = 0;
   for (int32_t i = 0; i < length; i++)
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) count++;
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+      count++;
   return count;
 }
 
 // 1 when the program text at index starts with word, ignoring case.
 static bool text_starts_with(int32_t index, const char *word) {
   for (int32_t k = 0; word[k] != '\0'; k++)
-    if (to_upper_ascii(text_at(index + k)) != to_upper_ascii(word[k])) return false;
+    if (to_upper_ascii(text_at(index + k)) != to_upper_ascii(word[k]))
+      return false;
   return true;
 }
 
@@ -127,8 +135,8 @@ struct expression_plain_table {
   constexpr expression_plain_table() : plain() {
     for (int c = 0; c < 256; c++)
       plain[c] = true;
-    for (char c : {'\n', '\0', '{', '}', ',', '"', ' ', '\t', '!', '#', '&', '(', '*', '+', '-', '/', '<', '>', '^',
-                   '|', '~', '=', ':'})
+    for (char c : {'\n', '\0', '{', '}', ',', '"', ' ', '\t', '!', '#', '&', '(',
+                   '*',  '+',  '-', '/', '<', '>', '^', '|',  '~', '=', ':'})
       plain[static_cast<unsigned char>(c)] = false;
   }
 };
@@ -146,25 +154,31 @@ static bool operand_is_expression(int32_t index) {
         index++;
     }
     char c = text_at(index);
-    if (c == '\n' || c == '\0') return false;
+    if (c == '\n' || c == '\0')
+      return false;
     if (c == '{') {
       depth++;
       continue;
     }
     if (c == '}') {
-      if (depth > 0) depth--;
+      if (depth > 0)
+        depth--;
       continue;
     }
-    if (depth > 0) continue;
+    if (depth > 0)
+      continue;
     switch (c) {
       case ',':
         return false;
       case '"':
         for (index++;; index++) {
           char s = text_at(index);
-          if (s == '\n' || s == '\0') return false;
-          if (s == '"') break;
-          if (s == '\\' && (text_at(index + 1) == '"' || text_at(index + 1) == '\\')) index++;
+          if (s == '\n' || s == '\0')
+            return false;
+          if (s == '"')
+            break;
+          if (s == '\\' && (text_at(index + 1) == '"' || text_at(index + 1) == '\\'))
+            index++;
         }
         break;
       case ' ':
@@ -186,7 +200,8 @@ static bool operand_is_expression(int32_t index) {
       case '~':
         return true;
       case '=':
-        if (text_at(index + 1) == '=') return true;
+        if (text_at(index + 1) == '=')
+          return true;
         break;
       case ':':
         return !blank_seen;
@@ -208,7 +223,8 @@ static int read_hexadecimal(int32_t digits_start) {
     pattern = pattern << 4 | static_cast<uint32_t>(hex_digit_value(text_at(index)));
     index++;
   }
-  if (text_at(index) == 'h' || text_at(index) == 'H') index++;
+  if (text_at(index) == 'h' || text_at(index) == 'H')
+    index++;
   source_cursor = index;
   read_size_suffix();
   number_value = static_cast<int32_t>(pattern);
@@ -268,7 +284,8 @@ static int read_decimal() {
         fraction = true;
         source_cursor++;
       } else {
-        if (!read_size_suffix()) source_cursor++;
+        if (!read_size_suffix())
+          source_cursor++;
         break;
       }
     } else if (is_letter(c)) {
@@ -333,10 +350,12 @@ static int read_character_constant() {
 // length, another definition 0, otherwise the text's own length.
 static int32_t quoted_string_length(const char *text, int32_t length) {
   const definition *def = find_definition(text);
-  if (def == nullptr) return length;
-  if (def->kind == DEFINITION_KIND_STRING) return def->text_length;
-  report_error(error_type::INPUT_NUMBER, "Definition \"%s\" is not a string definition. .length%s returns 0 for that...\n",
-               text, "");
+  if (def == nullptr)
+    return length;
+  if (def->kind == DEFINITION_KIND_STRING)
+    return def->text_length;
+  report_error(error_type::INPUT_NUMBER,
+               "Definition \"%s\" is not a string definition. .length%s returns 0 for that...\n", text, "");
   return 0;
 }
 
@@ -382,7 +401,8 @@ static int read_quoted_string(bool in_braces) {
       source_cursor += c == '\\' && (next == '\\' || next == '"') ? 2 : 1;
       for (int32_t i = 0; i < pieces; i++) {
         if (length >= MAX_NAME_LENGTH - 1) {
-          if (!warned) report_error(error_type::WARNING, "String parsing was interrupted due to buffer getting full.\n");
+          if (!warned)
+            report_error(error_type::WARNING, "String parsing was interrupted due to buffer getting full.\n");
           warned = true;
           continue;
         }
@@ -392,11 +412,15 @@ static int read_quoted_string(bool in_braces) {
     // A backslash at the line's end continues the string with the next
     // quoted part.
     int32_t index = source_cursor;
-    if (text_at(index) == ' ') index++;
-    if (!is_line_continuation(index)) break;
+    if (text_at(index) == ' ')
+      index++;
+    if (!is_line_continuation(index))
+      break;
     int32_t next_part = index + 2;
-    while (is_blank(text_at(next_part))) next_part++;
-    if (text_at(next_part) != '"') break;
+    while (is_blank(text_at(next_part)))
+      next_part++;
+    if (text_at(next_part) != '"')
+      break;
     source_cursor = next_part;
     count_line_break();
   }
@@ -406,7 +430,8 @@ static int read_quoted_string(bool in_braces) {
     bool utf8 = text_starts_with(source_cursor, ".length_utf8");
     if (utf8 || text_starts_with(source_cursor, ".length")) {
       source_cursor += utf8 ? 12 : 7;
-      if (input_number_process_escapes && process_escapes(label_text, &length) == FAILED) return FAILED;
+      if (input_number_process_escapes && process_escapes(label_text, &length) == FAILED)
+        return FAILED;
       number_value = utf8 ? utf8_character_count(label_text, length) : quoted_string_length(label_text, length);
       number_double = number_value;
       return SUCCEEDED;
@@ -414,14 +439,17 @@ static int read_quoted_string(bool in_braces) {
   }
 
   if (macro_depth > 0) {
-    if (expand_macro_arguments_nested(label_text, nullptr, nullptr) == FAILED) return FAILED;
+    if (expand_macro_arguments_nested(label_text, nullptr, nullptr) == FAILED)
+      return FAILED;
     length = static_cast<int32_t>(strlen(label_text));
   }
-  if (input_number_process_escapes && process_escapes(label_text, &length) == FAILED) return FAILED;
+  if (input_number_process_escapes && process_escapes(label_text, &length) == FAILED)
+    return FAILED;
   if (in_braces) {
     if (token_substitution_enabled == 1 && substitute_braces(MAX_NAME_LENGTH + 1, label_text, &length) == FAILED)
       return FAILED;
-    while (is_blank(text_at(source_cursor))) source_cursor++;
+    while (is_blank(text_at(source_cursor)))
+      source_cursor++;
     if (text_at(source_cursor) != '}') {
       report_error(error_type::INPUT_NUMBER, "The string used in substitution isn't followed by a '}'.\n");
       return FAILED;
@@ -463,7 +491,8 @@ static int macro_argument_result(const macro_argument_view &argument) {
       const bool utf8 = text_starts_with(source_cursor, ".length_utf8");
       if (utf8 || text_starts_with(source_cursor, ".length")) {
         source_cursor += utf8 ? 12 : 7;
-        number_value = utf8 ? utf8_character_count(label_text, string_size) : quoted_string_length(label_text, string_size);
+        number_value =
+            utf8 ? utf8_character_count(label_text, string_size) : quoted_string_length(label_text, string_size);
         number_double = number_value;
         return SUCCEEDED;
       }
@@ -478,7 +507,8 @@ static int macro_argument_result(const macro_argument_view &argument) {
       report_error(error_type::ERROR, "Macro argument list has been corrupted! Please send a bug report!\n");
       return FAILED;
   }
-  if (text_at(source_cursor) == '.') read_size_suffix();
+  if (text_at(source_cursor) == '.')
+    read_size_suffix();
   return result;
 }
 
@@ -502,7 +532,8 @@ static int check_argument_number(int32_t number, const macro_argument_view &view
 // Reads up to max_digits decimal digits from index; returns the index after them.
 static int32_t read_argument_number(int32_t index, int max_digits, int32_t *number) {
   *number = 0;
-  for (int n = 0; n < max_digits && is_digit(text_at(index)); n++, index++) *number = *number * 10 + (text_at(index) - '0');
+  for (int n = 0; n < max_digits && is_digit(text_at(index)); n++, index++)
+    *number = *number * 10 + (text_at(index) - '0');
   return index;
 }
 
@@ -515,10 +546,12 @@ static int read_macro_argument_form(int *result) {
   if (c == '?' && next >= '1' && next <= '9') {
     int32_t number;
     int32_t after = read_argument_number(source_cursor + 1, 5, &number);
-    if (get_macro_argument(number, &view) == FAILED) return 0;
+    if (get_macro_argument(number, &view) == FAILED)
+      return 0;
     source_cursor = after;
     *result = FAILED;
-    if (check_argument_number(number, view) == FAILED) return 1;
+    if (check_argument_number(number, view) == FAILED)
+      return 1;
     if (view.kind != NUMBER_LABEL) {
       report_error(error_type::ERROR, "? can be only used to evaluate definitions.\n");
       return 1;
@@ -531,28 +564,36 @@ static int read_macro_argument_form(int *result) {
     *result = definition_to_result(def);
     return 1;
   }
-  if (c != '\\') return 0;
+  if (c != '\\')
+    return 0;
   if (next == '@') {
     char after = text_at(source_cursor + 2);
-    if (!(after == '\n' || after == '\0' || after == ',' || is_blank(after))) return 0;
-    if (get_macro_argument(0, &view) == FAILED) return 0;
+    if (!(after == '\n' || after == '\0' || after == ',' || is_blank(after)))
+      return 0;
+    if (get_macro_argument(0, &view) == FAILED)
+      return 0;
     set_number(view.invocation_number - 1);
     source_cursor += 2;
     *result = SUCCEEDED;
     return 1;
   }
-  if (!is_digit(next)) return 0;
+  if (!is_digit(next))
+    return 0;
   int32_t number;
   int32_t after = read_argument_number(source_cursor + 1, 4, &number);
   char end = text_at(after);
-  if (!(end == '\n' || end == '\0' || end == ',' || end == '.' || is_blank(end))) return 0;
-  if (get_macro_argument(number, &view) == FAILED) return 0;
+  if (!(end == '\n' || end == '\0' || end == ',' || end == '.' || is_blank(end)))
+    return 0;
+  if (get_macro_argument(number, &view) == FAILED)
+    return 0;
   // A label argument before ".length" names a definition: the name reader
   // expands it and measures that definition.
-  if (view.kind == NUMBER_LABEL && number <= view.argument_count && text_starts_with(after, ".length")) return 0;
+  if (view.kind == NUMBER_LABEL && number <= view.argument_count && text_starts_with(after, ".length"))
+    return 0;
   source_cursor = after;
   *result = FAILED;
-  if (check_argument_number(number, view) == FAILED) return 1;
+  if (check_argument_number(number, view) == FAILED)
+    return 1;
   *result = macro_argument_result(view);
   return 1;
 }
@@ -574,7 +615,8 @@ static int name_length_result(int32_t name_length, bool *handled) {
     suffix_length = 7;
   }
   *handled = suffix_length > 0;
-  if (!*handled) return FAILED;
+  if (!*handled)
+    return FAILED;
   char base[MAX_NAME_LENGTH + 1];
   memcpy(base, label_text, name_length - suffix_length);
   base[name_length - suffix_length] = '\0';
@@ -644,8 +686,10 @@ static int read_name(bool ampersand) {
       source_cursor = at;
     }
     char c = text_at(source_cursor);
-    if (c == '\n' || c == '\0' || c == '(' || c == ')' || c == ',' || c == ']') break;
-    if (input_number_stop_at_sign && (c == '-' || c == '+')) break;
+    if (c == '\n' || c == '\0' || c == '(' || c == ')' || c == ',' || c == ']')
+      break;
+    if (input_number_stop_at_sign && (c == '-' || c == '+'))
+      break;
     if (depth == 0 && is_blank(c)) {
       at_line_start = 0;
       source_cursor++;
@@ -682,7 +726,8 @@ static int read_name(bool ampersand) {
   if (macro_depth > 0) {
     int whole_kind = NUMBER_LABEL;
     double whole_value = 0;
-    if (expand_macro_arguments_nested(label_text, &whole_kind, &whole_value) == FAILED) return FAILED;
+    if (expand_macro_arguments_nested(label_text, &whole_kind, &whole_value) == FAILED)
+      return FAILED;
     if (whole_kind == SUCCEEDED || whole_kind == NUMBER_FLOAT) {
       set_number(whole_value);
       return whole_kind;
@@ -776,12 +821,14 @@ int input_number() {
     return NUMBER_END_OF_LINE;
   }
   if (c == '\0') {
-    if (source_cursor < source_size) source_cursor++;
+    if (source_cursor < source_size)
+      source_cursor++;
     return NUMBER_END_OF_LINE;
   }
   if (c == '{') {
     int32_t index = source_cursor + 1;
-    while (is_blank(text_at(index))) index++;
+    while (is_blank(text_at(index)))
+      index++;
     if (text_at(index) == '"') {
       source_cursor = index;
       return read_quoted_string(true);
@@ -800,9 +847,12 @@ int input_number() {
 
   if (input_number_expects_calculations == 1 && !ampersand && operand_is_expression(source_cursor)) {
     int result = STACK_CALCULATE(source_text + source_cursor, &number_value, &source_cursor, 0);
-    if (result == CALC_RESULT_LABEL) return NUMBER_LABEL;
-    if (result == CALC_RESULT_STRING) return NUMBER_STRING;
-    if (result != CALC_POSTPONED) return result;
+    if (result == CALC_RESULT_LABEL)
+      return NUMBER_LABEL;
+    if (result == CALC_RESULT_STRING)
+      return NUMBER_STRING;
+    if (result != CALC_POSTPONED)
+      return result;
     // Not a calculation after all: the size hints it may have seen belong
     // to the operand read below.
     size_hint = 0;
@@ -811,30 +861,39 @@ int input_number() {
 
   if (macro_depth > 0) {
     int result;
-    if (read_macro_argument_form(&result)) return result;
+    if (read_macro_argument_form(&result))
+      return result;
   }
 
   c = text_at(source_cursor);
   char next = text_at(source_cursor + 1);
-  if (c == '$' && is_hex_digit(next)) return read_hexadecimal(source_cursor + 1);
+  if (c == '$' && is_hex_digit(next))
+    return read_hexadecimal(source_cursor + 1);
   if (c == '0' && (next == 'x' || next == 'X') && is_hex_digit(text_at(source_cursor + 2)))
     return read_hexadecimal(source_cursor + 2);
   if (is_digit(c)) {
     int32_t index = source_cursor;
-    while (is_hex_digit(text_at(index))) index++;
-    if (text_at(index) == 'h' || text_at(index) == 'H') return read_hexadecimal(source_cursor);
-    if (input_number_return_digits_as_string) return read_digit_run_as_string();
+    while (is_hex_digit(text_at(index)))
+      index++;
+    if (text_at(index) == 'h' || text_at(index) == 'H')
+      return read_hexadecimal(source_cursor);
+    if (input_number_return_digits_as_string)
+      return read_digit_run_as_string();
   }
-  if (c == '%' && (next == '0' || next == '1')) return read_binary(source_cursor + 1);
+  if (c == '%' && (next == '0' || next == '1'))
+    return read_binary(source_cursor + 1);
   if (c == '0' && (next == 'b' || next == 'B') &&
       (text_at(source_cursor + 2) == '0' || text_at(source_cursor + 2) == '1'))
     return read_binary(source_cursor + 2);
-  if (is_digit(c)) return read_decimal();
-  if (c == '\'') return read_character_constant();
+  if (is_digit(c))
+    return read_decimal();
+  if (c == '\'')
+    return read_character_constant();
   if (c == '(' || c == ')' || c == ',' || c == ']') {
     report_error(error_type::INPUT_NUMBER, "Unexpected '%c'!\n", c);
     return FAILED;
   }
-  if (c == '"') return read_quoted_string(false);
+  if (c == '"')
+    return read_quoted_string(false);
   return read_name(ampersand);
 }

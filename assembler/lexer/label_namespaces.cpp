@@ -20,9 +20,7 @@ constexpr char NAMESPACE_TOO_LONG[] =
     "shared.h and recompile ZEB.\n";
 
 // The running macro invocation's record fields, or false outside macros.
-bool current_macro(macro_argument_view *view) {
-  return macro_depth > 0 && get_macro_argument(0, view) == SUCCEEDED;
-}
+bool current_macro(macro_argument_view *view) { return macro_depth > 0 && get_macro_argument(0, view) == SUCCEEDED; }
 
 bool has_isolation_namespace(const macro_argument_view &view) {
   return view.isolation_namespace != nullptr && view.isolation_namespace[0] != '\0';

@@ -8,10 +8,10 @@
 #include "lexer.h"
 #include "phase1.h"
 
-char label_stack[LABEL_STACK_DEPTH][MAX_NAME_LENGTH + 1];   // changed by add_label_to_label_stack only
+char label_stack[LABEL_STACK_DEPTH][MAX_NAME_LENGTH + 1];  // changed by add_label_to_label_stack only
 char (&latest_label_name)[MAX_NAME_LENGTH + 1] = label_stack[0];
-int32_t label_level = 0;                    // leading "@" of the latest label definition
-char latest_label[MAX_NAME_LENGTH + 1];     // the latest label definition as written
+int32_t label_level = 0;                 // leading "@" of the latest label definition
+char latest_label[MAX_NAME_LENGTH + 1];  // the latest label definition as written
 
 namespace {
 
@@ -55,8 +55,8 @@ int add_label_to_label_stack(const char *name) {
   if (is_reserved_label(name))
     return FAILED;
   if (find_definition(name) != nullptr) {
-    report_error(error_type::ERROR, "A definition called \"%s\" exists already, cannot add a label with the same name.\n",
-                 name);
+    report_error(error_type::ERROR,
+                 "A definition called \"%s\" exists already, cannot add a label with the same name.\n", name);
     return FAILED;
   }
   int k = leading_at_count(name);

@@ -22,9 +22,7 @@ int32_t read_number(const char *text, size_t *i) {
   return number;
 }
 
-const char *macro_name_of(const macro_argument_view &view) {
-  return view.macro_name != nullptr ? view.macro_name : "";
-}
+const char *macro_name_of(const macro_argument_view &view) { return view.macro_name != nullptr ? view.macro_name : ""; }
 
 // The argument's text, as many bytes as the record holds.
 void append_argument_text(std::string *out, const macro_argument_view &view) {
@@ -80,8 +78,8 @@ int expand_definition_reference(macro_argument_reader reader, int32_t number, st
 
 }  // namespace
 
-int expand_macro_arguments_using(macro_argument_reader reader, char *text, int *replacements,
-                                 int *numbered_references, int *whole_kind, double *whole_value) {
+int expand_macro_arguments_using(macro_argument_reader reader, char *text, int *replacements, int *numbered_references,
+                                 int *whole_kind, double *whole_value) {
   if (replacements != nullptr)
     *replacements = 0;
   if (numbered_references != nullptr)

@@ -44,7 +44,8 @@ void skip_blanks_and_line_breaks() {
 // argument could bring one.
 static int rewrite_name(char *text, int capacity, int32_t *length, bool may_hold_brace = true) {
   if (macro_depth > 0) {
-    if (expand_macro_arguments_nested(text, nullptr, nullptr) == FAILED) return FAILED;
+    if (expand_macro_arguments_nested(text, nullptr, nullptr) == FAILED)
+      return FAILED;
     *length = static_cast<int32_t>(strlen(text));
     may_hold_brace = true;
   }
@@ -76,16 +77,19 @@ static int read_quoted_token() {
       report_error(error_type::NONE, "GET_NEXT_TOKEN: Too long for a string.\n");
       return FAILED;
     }
-    if (copied == 2) token_buffer[length++] = '\\';
+    if (copied == 2)
+      token_buffer[length++] = '\\';
     token_buffer[length++] = pair ? next : c;
     source_cursor += pair ? 2 : 1;
   }
   token_buffer[length] = '\0';
   if (macro_depth > 0) {
-    if (expand_macro_arguments_nested(token_buffer, nullptr, nullptr) == FAILED) return FAILED;
+    if (expand_macro_arguments_nested(token_buffer, nullptr, nullptr) == FAILED)
+      return FAILED;
     length = static_cast<int32_t>(strlen(token_buffer));
   }
-  if (process_escapes(token_buffer, &length) == FAILED) return FAILED;
+  if (process_escapes(token_buffer, &length) == FAILED)
+    return FAILED;
   if (token_substitution_enabled == 1 &&
       substitute_braces(static_cast<int>(sizeof(token_buffer)), token_buffer, &length) == FAILED)
     return FAILED;
@@ -109,11 +113,13 @@ static constexpr token_plain_table token_plain;
 
 int get_next_token() {
   skip_blanks_and_line_breaks();
-  while (text_at(source_cursor) == ',') source_cursor++;
+  while (text_at(source_cursor) == ',')
+    source_cursor++;
   token_start_index = source_cursor;
 
   char first = text_at(source_cursor);
-  if (first == '"') return read_quoted_token();
+  if (first == '"')
+    return read_quoted_token();
 
   int32_t length = 0;
   bool brace_copied = true;
@@ -124,7 +130,8 @@ int get_next_token() {
     token_buffer[length++] = source_text[source_cursor++];
     for (;;) {
       char c = text_at(source_cursor);
-      if (c == '\n' || c == '\0' || is_blank(c) || c == '-' || length >= TOKEN_LIMIT) break;
+      if (c == '\n' || c == '\0' || is_blank(c) || c == '-' || length >= TOKEN_LIMIT)
+        break;
       directive_name[length - 1] = to_upper_ascii(c);
       token_buffer[length++] = c;
       source_cursor++;
@@ -150,16 +157,20 @@ int get_next_token() {
         source_cursor = at;
       }
       char c = text_at(source_cursor);
-      if (c == '\n' || c == '\0') break;
-      if (depth == 0 && (c == ',' || is_blank(c) || (c == '(' && length > 0))) break;
+      if (c == '\n' || c == '\0')
+        break;
+      if (depth == 0 && (c == ',' || is_blank(c) || (c == '(' && length > 0)))
+        break;
       if (c == '{') {
         depth++;
         brace_copied = true;
       } else if (c == '}') {
-        if (depth == 0) break;
+        if (depth == 0)
+          break;
         depth--;
       }
-      if (length >= TOKEN_LIMIT) break;
+      if (length >= TOKEN_LIMIT)
+        break;
       token_buffer[length++] = c;
       source_cursor++;
     }
@@ -204,13 +215,15 @@ int get_next_plain_string() {
   int depth = 0;
   for (;;) {
     char c = text_at(source_cursor);
-    if (c == '\n' || c == '\0') break;
+    if (c == '\n' || c == '\0')
+      break;
     if (depth == 0) {
       if (c == '"') {
         source_cursor++;
         continue;
       }
-      if (!is_plain_name_character(c)) break;
+      if (!is_plain_name_character(c))
+        break;
     }
     if (c == '{') {
       depth++;
@@ -225,9 +238,11 @@ int get_next_plain_string() {
     source_cursor++;
   }
   label_text[length] = '\0';
-  if (rewrite_name(label_text, MAX_NAME_LENGTH + 1, &length) == FAILED) return FAILED;
+  if (rewrite_name(label_text, MAX_NAME_LENGTH + 1, &length) == FAILED)
+    return FAILED;
   label_text[length] = '\0';
-  if (add_context_namespace(label_text) == FAILED) return FAILED;
+  if (add_context_namespace(label_text) == FAILED)
+    return FAILED;
   token_length = static_cast<int32_t>(strlen(label_text));
   return SUCCEEDED;
 }
@@ -270,12 +285,14 @@ int skip_next_token() {
     }
   }
   if (is_comparison_character(first)) {
-    while (is_comparison_character(text_at(source_cursor))) source_cursor++;
+    while (is_comparison_character(text_at(source_cursor)))
+      source_cursor++;
     return SUCCEEDED;
   }
   for (;;) {
     char c = text_at(source_cursor);
-    if (c == '\n' || c == '\0' || is_blank(c) || c == ',') return SUCCEEDED;
+    if (c == '\n' || c == '\0' || is_blank(c) || c == ',')
+      return SUCCEEDED;
     source_cursor++;
   }
 }
@@ -297,18 +314,21 @@ int read_label_word() {
     source_cursor++;
     return NUMBER_END_OF_LINE;
   }
-  if (c == '\0') return NUMBER_END_OF_LINE;
+  if (c == '\0')
+    return NUMBER_END_OF_LINE;
 
   int32_t length = 0;
   bool braces_seen = false;
   for (;;) {
     c = text_at(source_cursor);
-    if (c == '\n' || c == '\0' || c == '(' || c == ')' || c == ',') break;
+    if (c == '\n' || c == '\0' || c == '(' || c == ')' || c == ',')
+      break;
     if (is_blank(c) && !braces_seen) {
       source_cursor++;
       break;
     }
-    if (c == '{' || c == '}') braces_seen = true;
+    if (c == '{' || c == '}')
+      braces_seen = true;
     if (length >= MAX_NAME_LENGTH - 1) {
       report_error(error_type::INPUT_NUMBER,
                    "The string is too long (max %d characters allowed). Please adjust MAX_NAME_LENGTH in shared.h and "
@@ -320,7 +340,8 @@ int read_label_word() {
     source_cursor++;
   }
   label_text[length] = '\0';
-  if (rewrite_name(label_text, MAX_NAME_LENGTH + 1, &length) == FAILED) return FAILED;
+  if (rewrite_name(label_text, MAX_NAME_LENGTH + 1, &length) == FAILED)
+    return FAILED;
   label_text[length] = '\0';
   return add_context_namespace(label_text);
 }
@@ -329,8 +350,10 @@ int compare_ignoring_case(const char *a, const char *b) {
   for (;; a++, b++) {
     char x = to_upper_ascii(*a);
     char y = to_upper_ascii(*b);
-    if (x != y) return x < y ? -1 : 1;
-    if (x == '\0') return 0;
+    if (x != y)
+      return x < y ? -1 : 1;
+    if (x == '\0')
+      return 0;
   }
 }
 
@@ -338,7 +361,8 @@ int compare_ignoring_case(const char *a, const char *b) {
 static int token_at_equals(int32_t index, const char *word) {
   int32_t k = 0;
   for (; word[k] != '\0'; k++)
-    if (to_upper_ascii(text_at(index + k)) != to_upper_ascii(word[k])) return 0;
+    if (to_upper_ascii(text_at(index + k)) != to_upper_ascii(word[k]))
+      return 0;
   char after = text_at(index + k);
   return after == '\n' || after == '\0' || is_blank(after) || after == ',';
 }
@@ -349,18 +373,24 @@ static int compare_macro_reference(int32_t index, const char *word) {
   macro_argument_view view;
   char c = text_at(index + 1);
   if (c == '@') {
-    if (get_macro_argument(0, &view) == FAILED) return -1;
+    if (get_macro_argument(0, &view) == FAILED)
+      return -1;
     char digits[16];
     auto end = std::to_chars(digits, digits + sizeof(digits) - 1, view.invocation_number - 1).ptr;
     *end = '\0';
     return strcmp(word, digits) == 0;
   }
-  if (c == '?') return 0;
-  if (!is_digit(c)) return token_at_equals(index + 1, word);
+  if (c == '?')
+    return 0;
+  if (!is_digit(c))
+    return token_at_equals(index + 1, word);
   int32_t number = 0;
-  for (int32_t i = index + 1; is_digit(text_at(i)) && number < 100000; i++) number = number * 10 + (text_at(i) - '0');
-  if (number == 0) return 0;
-  if (get_macro_argument(number, &view) == FAILED) return -1;
+  for (int32_t i = index + 1; is_digit(text_at(i)) && number < 100000; i++)
+    number = number * 10 + (text_at(i) - '0');
+  if (number == 0)
+    return 0;
+  if (get_macro_argument(number, &view) == FAILED)
+    return -1;
   if (number > view.argument_count) {
     report_error(error_type::NONE, "COMPARE_NEXT_SYMBOL: Macro \"%s\" wasn't called with enough arguments.\n",
                  view.macro_name != nullptr ? view.macro_name : "");
@@ -381,19 +411,24 @@ int compare_next_symbol(const char *word) {
       break;
     }
   }
-  if (strcmp(word, "=") == 0 && text_at(index) == '=') return 1;
+  if (strcmp(word, "=") == 0 && text_at(index) == '=')
+    return 1;
   if (macro_depth > 0 && text_at(index) == '\\') {
     int answer = compare_macro_reference(index, word);
-    if (answer >= 0) return answer;
+    if (answer >= 0)
+      return answer;
   }
   return token_at_equals(index, word);
 }
 
 int expect_character(char c) {
   int32_t index = source_cursor;
-  while (is_blank(text_at(index))) index++;
-  if (text_at(index) != c || index >= source_size) return 0;
-  if (index > source_cursor) at_line_start = 0;
+  while (is_blank(text_at(index)))
+    index++;
+  if (text_at(index) != c || index >= source_size)
+    return 0;
+  if (index > source_cursor)
+    at_line_start = 0;
   source_cursor = index + 1;
   return 1;
 }

@@ -277,8 +277,7 @@ int encode_form(const instruction_row &row) {
       return SUCCEEDED;
 
     case operand_form::register_pair:
-      if (read_register(&c, &s) == FAILED || !comma_at(&c) || read_register(&c, &r) == FAILED ||
-          !finish_operands_at(c))
+      if (read_register(&c, &s) == FAILED || !comma_at(&c) || read_register(&c, &r) == FAILED || !finish_operands_at(c))
         return NOT_RECOGNISED;
       emit_word(a + r + 8 * s);
       return SUCCEEDED;

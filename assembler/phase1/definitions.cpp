@@ -9,7 +9,7 @@
 #include "driver.h"
 #include "phase1.h"
 
-hash_map *definitions_map = nullptr;  // name -> definition; made at start-up, freed at exit
+hash_map *definitions_map = nullptr;   // name -> definition; made at start-up, freed at exit
 std::vector<std::string> export_list;  // .EXPORTed names in first-export order; add_to_export_list only
 int32_t string_definition_count = 0;   // string records in the map; kept by the functions here
 
@@ -80,8 +80,7 @@ void count_name_change(bool in_step, const char *name) {
 
 // The anonymous-label rules own these names.
 bool reserved_label(const char *name) {
-  return name[0] == '_' && (name[1] == 'b' || name[1] == 'f' || name[1] == 'B' || name[1] == 'F') &&
-         name[2] == '\0';
+  return name[0] == '_' && (name[1] == 'b' || name[1] == 'f' || name[1] == 'B' || name[1] == 'F') && name[2] == '\0';
 }
 
 bool equal_ignoring_case(const char *a, const char *b) {
@@ -240,11 +239,9 @@ int add_hashed_definition(const char *name, uint32_t hash, bool known_absent, co
   definition *def = definitions_map != nullptr ? new_record(name) : nullptr;
   if (def == nullptr) {
     if (defining_from_command_line)
-      console_print(0, "ADD_A_NEW_DEFINITION: Out of memory while trying to add a new definition (\"%s\").\n",
-                    name);
+      console_print(0, "ADD_A_NEW_DEFINITION: Out of memory while trying to add a new definition (\"%s\").\n", name);
     else
-      report_error(error_type::DIRECTIVE_ERROR, "Out of memory while trying to add a new definition (\"%s\").\n",
-                   name);
+      report_error(error_type::DIRECTIVE_ERROR, "Out of memory while trying to add a new definition (\"%s\").\n", name);
     return FAILED;
   }
   def->kind = DEFINITION_KIND_VALUE;

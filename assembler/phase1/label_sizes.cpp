@@ -44,8 +44,7 @@ std::string name_as_labelled(const std::string &name) {
   // The later phases put the file's namespace in front of a label (not of a
   // local "_" label, a child or anonymous label, nor inside a section with a
   // namespace of its own).
-  if (active_files.empty() || name.empty() || name[0] == '_' || name[0] == '@' || name[0] == '+' ||
-      name[0] == '-')
+  if (active_files.empty() || name.empty() || name[0] == '_' || name[0] == '@' || name[0] == '+' || name[0] == '-')
     return name;
   const std::string &name_space = active_files.back().name_space;
   if (name_space.empty() || (section_open && sections_last != nullptr && sections_last->name_space != nullptr))

@@ -25,9 +25,9 @@ struct replaced_span {
 replaced_span spans[REPLACEMENT_CAPACITY / 2];
 int32_t span_count = 0;
 
-int32_t line_start = -1;  // -1: no line is replaced
-int32_t new_length = 0;   // the rewritten line with its line break
-int32_t old_line_end = 0; // the original line's line break
+int32_t line_start = -1;   // -1: no line is replaced
+int32_t new_length = 0;    // the rewritten line with its line break
+int32_t old_line_end = 0;  // the original line's line break
 char saved_bytes[REPLACEMENT_CAPACITY];
 
 inline char text_char(int32_t index) { return index < source_size ? source_text[index] : '\0'; }
@@ -191,7 +191,8 @@ int run_macro_replacements() {
   if (build_line(start, end, &length) == FAILED)
     return FAILED;
   if (start + length > source_size) {
-    report_error(error_type::INPUT_NUMBER, "Expected buffer overrun in _run_macro_replacements()! Please submit a bug report!\n");
+    report_error(error_type::INPUT_NUMBER,
+                 "Expected buffer overrun in _run_macro_replacements()! Please submit a bug report!\n");
     return FAILED;
   }
   std::memcpy(saved_bytes, source_text + start, static_cast<size_t>(length));

@@ -33,7 +33,7 @@ struct invocation {
   int32_t return_file_id = 0;
   int32_t call_kind = MACRO_CALL_PLAIN;
   int32_t invocation_number = 0;
-  int32_t saved_label_level = 0;  // label_level at the call; CHILDLABELS bodies hang below it
+  int32_t saved_label_level = 0;          // label_level at the call; CHILDLABELS bodies hang below it
   std::vector<macro_argument> arguments;  // the first argument_count are in use
   int32_t argument_count = 0;
   std::vector<definition *> shadowed;  // taken out of the table while the call runs

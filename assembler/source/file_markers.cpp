@@ -70,9 +70,7 @@ int set_filename_definitions(const char *name) {
   return redefine_definition("zeb_filename", name, DEFINITION_KIND_STRING, length, 0);
 }
 
-bool known_file_id(int32_t file_id) {
-  return file_id >= 1 && static_cast<size_t>(file_id) <= file_registry.size();
-}
+bool known_file_id(int32_t file_id) { return file_id >= 1 && static_cast<size_t>(file_id) <= file_registry.size(); }
 
 void stream_namespace(const std::string &name_space) {
   if (name_space.empty()) {
@@ -165,8 +163,7 @@ int process_changefile_marker() {
     }
     std::string name_space(source_text + name_start, static_cast<size_t>(name_end - name_start));
     if (name_space.find('.') != std::string::npos) {
-      report_error(error_type::DIRECTIVE_ERROR, "Namespace (here \"%s\") cannot contain a dot.\n",
-                   name_space.c_str());
+      report_error(error_type::DIRECTIVE_ERROR, "Namespace (here \"%s\") cannot contain a dot.\n", name_space.c_str());
       return FAILED;
     }
     stream_namespace(name_space);

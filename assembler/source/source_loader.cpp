@@ -8,9 +8,9 @@
 #include "hashmap.h"
 #include "source.h"
 
-char *source_text = nullptr;  // grown by include_file only; phase 1 reads it
-int32_t source_size = 0;      // bytes in source_text (a NUL follows them)
-int32_t source_cursor = 0;    // the read position, moved by the readers
+char *source_text = nullptr;             // grown by include_file only; phase 1 reads it
+int32_t source_size = 0;                 // bytes in source_text (a NUL follows them)
+int32_t source_cursor = 0;               // the read position, moved by the readers
 std::vector<file_record> file_registry;  // every opened file, appended by include_file
 int32_t source_text_kept_end = 0;        // raised by keep_source_text_before, moved by the splices
 
@@ -172,8 +172,7 @@ int include_file(const char *name, int32_t *inserted_size, const char *name_spac
   // the top level) takes the piece: a program of many includes then holds
   // about one file's text, not all of it.
   const int32_t reusable_start = source_text_kept_end;
-  if (reuse_read_text && cursor - reusable_start > 0 &&
-      static_cast<size_t>(cursor - reusable_start) > piece_length) {
+  if (reuse_read_text && cursor - reusable_start > 0 && static_cast<size_t>(cursor - reusable_start) > piece_length) {
     const int32_t start = cursor - static_cast<int32_t>(piece_length);
     source_text[start - 1] = source_text[cursor - 1];
     std::memcpy(source_text + start, splice_buffer, piece_length);

@@ -33,5 +33,6 @@ TEST(ExtractComments, TakesTheTextAfterEachMarkerJoinedByNewlines) {
       {"; @BC\n; @BC\n", "\n"},
       {"x; @BC one\r\ny; @BC two", " one\r\n two"},
   };
-  for (const auto &c : cases) EXPECT_EQ(extracted(c.source), c.tests) << c.source;
+  for (const auto &c : cases)
+    EXPECT_EQ(extracted(c.source), c.tests) << c.source;
 }

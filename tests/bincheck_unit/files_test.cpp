@@ -15,8 +15,8 @@ struct FilesFixture : ::testing::Test {
   fs::path dir;
   void SetUp() override {
     dir = fs::temp_directory_path() /
-          (std::string("bincheck_files_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-           "_" + std::to_string(std::random_device()()));
+          (std::string("bincheck_files_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+           std::to_string(std::random_device()()));
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -32,7 +32,8 @@ struct FilesFixture : ::testing::Test {
 // Far beyond any fixed buffer, with every byte value, NULs included.
 TEST_F(FilesFixture, ReadsAWholeLargeBinaryAndTerminatesIt) {
   std::string content(3 * 1024 * 1024 + 3, '\0');
-  for (size_t i = 0; i < content.size(); i++) content[i] = static_cast<char>((i * 131) ^ (i >> 11));
+  for (size_t i = 0; i < content.size(); i++)
+    content[i] = static_cast<char>((i * 131) ^ (i >> 11));
   std::string path = write("big.bin", content);
   byte_block block;
   ASSERT_EQ(read_named_file(path.c_str(), ROLE_BINARY, &block), SUCCEEDED);

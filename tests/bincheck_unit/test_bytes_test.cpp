@@ -20,7 +20,8 @@ TEST(TestBytes, RefusesToDoubleFromBeyondTheLimit) {
   test_bytes bytes;
   ASSERT_EQ(test_bytes_allocate(&bytes), SUCCEEDED);
   const size_t limit = 4095;
-  for (size_t i = 0; i < 4096; i++) ASSERT_EQ(test_bytes_add(&bytes, 1, limit), BYTES_ADDED) << i;
+  for (size_t i = 0; i < 4096; i++)
+    ASSERT_EQ(test_bytes_add(&bytes, 1, limit), BYTES_ADDED) << i;
   EXPECT_EQ(bytes.capacity, 4096u);
   EXPECT_EQ(test_bytes_add(&bytes, 2, limit), BYTES_OVERFLOW);
   EXPECT_EQ(test_bytes_add(&bytes, 2, limit), BYTES_OVERFLOW);

@@ -61,9 +61,11 @@ class Backend : public ::testing::Test {
     global_labels_map = map_create();
     free_stacks();
     free_definitions();
-    for (auto &s : owned_sections) map_destroy(s->label_map);
+    for (auto &s : owned_sections)
+      map_destroy(s->label_map);
     owned_sections.clear();
-    for (auto &n : owned_namespaces) map_destroy(n->label_map);
+    for (auto &n : owned_namespaces)
+      map_destroy(n->label_map);
     owned_namespaces.clear();
     owned_macros.clear();
     owned_blocks.clear();
@@ -120,7 +122,8 @@ class Backend : public ::testing::Test {
   // A registered stack of the given items (postfix order).
   static int32_t add_stack(std::vector<stack_item> items) {
     stack *s = stack_new(static_cast<int>(items.size()));
-    for (size_t i = 0; i < items.size(); i++) s->stack_items[i] = items[i];
+    for (size_t i = 0; i < items.size(); i++)
+      s->stack_items[i] = items[i];
     s->file_id = 1;
     s->line_number = 1;
     EXPECT_EQ(stack_register(s), SUCCEEDED);
@@ -167,7 +170,8 @@ class Backend : public ::testing::Test {
   static std::vector<unknown_reference *> references(uint8_t list) {
     std::vector<unknown_reference *> found;
     size_t position = 0;
-    while (unknown_reference *r = next_reference(list, &position)) found.push_back(r);
+    while (unknown_reference *r = next_reference(list, &position))
+      found.push_back(r);
     EXPECT_EQ(static_cast<size_t>(reference_count(list)), found.size());
     return found;
   }
@@ -257,9 +261,10 @@ TEST_F(Backend, SectionsGetStartsSizesAndTheirLabelsOffsets) {
   }
   // Definition order is kept in the label list.
   std::vector<std::string> order;
-  for (label_entry *e = labels_first; e != nullptr; e = e->next) order.push_back(e->name.c_str());
-  EXPECT_EQ(order, (std::vector<std::string>{"before", "in_free", "after_free", "forced_start",
-                                             "after_forced", "after_back"}));
+  for (label_entry *e = labels_first; e != nullptr; e = e->next)
+    order.push_back(e->name.c_str());
+  EXPECT_EQ(order, (std::vector<std::string>{"before", "in_free", "after_free", "forced_start", "after_forced",
+                                             "after_back"}));
   // Phase 4 laid the bytes out the same way.
   EXPECT_EQ(free_code->image, (std::vector<uint8_t>{0, 2, 3}));
   EXPECT_EQ(forced->image, (std::vector<uint8_t>{0, 7, 0, 7}));
@@ -335,11 +340,11 @@ TEST_F(Backend, AnonymousNames) {
     const char *name;
     int anonymous;
   } cases[] = {
-      {"__", 1},   {"_b", 1}, {"_F", 1},   {"-", 1},     {"++", 1},  {"x", 1},      {"xxx", 1},
-      {"aa:b", 1}, {"_x", 0}, {"main", 0}, {"_loop", 0}, {"xxy", 0}, {"@child", 0},
-      {"", 1},     {"_f", 1}, {"_bb", 0},  {"__:x", 1},
+      {"__", 1},   {"_b", 1},    {"_F", 1},  {"-", 1},      {"++", 1}, {"x", 1},  {"xxx", 1}, {"aa:b", 1}, {"_x", 0},
+      {"main", 0}, {"_loop", 0}, {"xxy", 0}, {"@child", 0}, {"", 1},   {"_f", 1}, {"_bb", 0}, {"__:x", 1},
   };
-  for (const auto &c : cases) EXPECT_EQ(is_anonymous_label(c.name), c.anonymous) << c.name;
+  for (const auto &c : cases)
+    EXPECT_EQ(is_anonymous_label(c.name), c.anonymous) << c.name;
 }
 
 TEST_F(Backend, ChildLabelsNamespacesAndMacroContexts) {
@@ -353,7 +358,8 @@ TEST_F(Backend, ChildLabelsNamespacesAndMacroContexts) {
                 "i0 M L_here L__ Lplain I0 M L_here s "),
             SUCCEEDED);
   std::vector<std::string> names;
-  for (label_entry *e = labels_first; e != nullptr; e = e->next) names.push_back(e->name.c_str());
+  for (label_entry *e = labels_first; e != nullptr; e = e->next)
+    names.push_back(e->name.c_str());
   EXPECT_EQ(names, (std::vector<std::string>{"main", "main@inner", "main@inner@loop", "main@second", "other",
                                              "other@@deep", "lib.spaced", "lib.spaced@kid", "_local", "x",
                                              "_here:main.s_M_0", "__:main.s_M_0", "plain", "_here"}));
@@ -578,20 +584,8 @@ TEST_F(Backend, CalculationsAreComputedOrLeftWithPadding) {
     const char *message;
   } cases[] = {
       {"cID ", {value_item(0x1FF)}, {0xFF}, 1, CALCULATION_8BIT, 0, ""},
-      {"CID ",
-       {value_item(2), value_item(0x1232), operator_item(OP_ADD)},
-       {0x12, 0x34},
-       1,
-       CALCULATION_16BIT,
-       0,
-       ""},
-      {"CID ",
-       {label_item("far"), value_item(1), operator_item(OP_ADD)},
-       {0xCD, 0xCD},
-       0,
-       CALCULATION_16BIT,
-       0,
-       ""},
+      {"CID ", {value_item(2), value_item(0x1232), operator_item(OP_ADD)}, {0x12, 0x34}, 1, CALCULATION_16BIT, 0, ""},
+      {"CID ", {label_item("far"), value_item(1), operator_item(OP_ADD)}, {0xCD, 0xCD}, 0, CALCULATION_16BIT, 0, ""},
       {"TID ", {value_item(0x123456)}, {0x12, 0x34, 0x56}, 1, CALCULATION_24BIT, 0, ""},
       {"UID ", {label_item("far")}, {0xCD, 0xCD, 0xCD, 0xCD}, 0, CALCULATION_32BIT, 0, ""},
       {"-ID ", {value_item(8)}, {4}, 1, CALCULATION_8BIT_EVEN, 0, ""},
@@ -665,18 +659,17 @@ TEST_F(Backend, MissingStacksAreReported) {
             "Please "
             "send a bug report!\n");
   EXPECT_EQ(run("B0 0 O0 f1 k2 S1 ~9 s ", &err), FAILED);
-  EXPECT_EQ(
-      err,
-      "main.s:2: INTERNAL_PHASE_2: Could not find assertion stack number 9. ZEB corruption detected. Please "
-      "send a bug report!\n");
+  EXPECT_EQ(err,
+            "main.s:2: INTERNAL_PHASE_2: Could not find assertion stack number 9. ZEB corruption detected. Please "
+            "send a bug report!\n");
 }
 
 TEST_F(Backend, BitsFieldsPackValuesReferencesAndStacks) {
   add_section("CODE");
   int32_t known = add_stack({value_item(1)});
   int32_t pending = add_stack({label_item("far")});
-  std::string stream = "B0 0 O0 f1 k2 S1 +3 a5 +2 bfar +2 c" + std::to_string(known) + " +4 c" +
-                       std::to_string(pending) + " +999 s ";
+  std::string stream =
+      "B0 0 O0 f1 k2 S1 +3 a5 +2 bfar +2 c" + std::to_string(known) + " +4 c" + std::to_string(pending) + " +999 s ";
   // Phase 4 renumbers the stacks at its end: keep the records.
   stack *known_stack = stack_get(known, 0);
   stack *s = stack_get(pending, 0);
@@ -748,10 +741,8 @@ TEST_F(Backend, MemInsertChecksAndWarnings) {
 TEST_F(Backend, PaddingOutsideSectionsMarksUsageOnly) {
   rom_image[2] = 0x55;
   ASSERT_EQ(run("B0 0 O0 d9 F label d8 "), SUCCEEDED);
-  EXPECT_EQ(std::vector<uint8_t>(rom_image.begin(), rom_image.begin() + 5),
-            (std::vector<uint8_t>{9, 0, 0x55, 8, 0}));
-  EXPECT_EQ(std::vector<uint8_t>(rom_usage.begin(), rom_usage.begin() + 5),
-            (std::vector<uint8_t>{2, 1, 1, 2, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(rom_image.begin(), rom_image.begin() + 5), (std::vector<uint8_t>{9, 0, 0x55, 8, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(rom_usage.begin(), rom_usage.begin() + 5), (std::vector<uint8_t>{2, 1, 1, 2, 0}));
   std::vector<unknown_reference *> refs = references(REFERENCE_LIST_ORDINARY);
   ASSERT_EQ(refs.size(), 1u);
   EXPECT_EQ(refs[0]->kind, REFERENCE_CP1610_ADDRESS);
@@ -776,8 +767,7 @@ TEST_F(Backend, SectionSizeFillsWithTheEmptyFillByte) {
   small->size = 2;
   std::string err;
   EXPECT_EQ(run("B0 0 O0 f1 S1 d1 d2 d3 s ", &err), FAILED);
-  EXPECT_EQ(err,
-            "main.s: INTERNAL_PHASE_2: Section \"SMALL\" (size 3) doesn't fit into the specified 2 bytes.\n");
+  EXPECT_EQ(err, "main.s: INTERNAL_PHASE_2: Section \"SMALL\" (size 3) doesn't fit into the specified 2 bytes.\n");
 }
 
 TEST_F(Backend, BankHeaderReferencesGoToTheirOwnList) {
@@ -793,10 +783,9 @@ TEST_F(Backend, BankHeaderReferencesGoToTheirOwnList) {
   add_section("BANKHEADER", SECTION_HEADER);
   std::string err;
   EXPECT_EQ(run("B0 0 O0 f1 k5 S1 r_local s ", &err), FAILED);
-  EXPECT_EQ(
-      err,
-      "main.s:5: _NEW_UNKNOWN_REFERENCE: Referring to a local label (\"_local\") from inside a bank header "
-      "section is not allowed.\n");
+  EXPECT_EQ(err,
+            "main.s:5: _NEW_UNKNOWN_REFERENCE: Referring to a local label (\"_local\") from inside a bank header "
+            "section is not allowed.\n");
   // The refused record is handed back, in neither list.
   EXPECT_TRUE(references(REFERENCE_LIST_BANKHEADER).empty());
   EXPECT_TRUE(references(REFERENCE_LIST_ORDINARY).empty());
@@ -827,10 +816,10 @@ TEST_F(Backend, DiscardedSectionsAreNotOpenedInPhase4) {
 TEST_F(Backend, ChildLabelReferencesAndNamespacedReferences) {
   add_section("CODE");
   // "lib.helper" is defined in this file under the file namespace.
-  ASSERT_EQ(run("B0 0 O0 f1 S1 t1 lib Lhelper d0 t0 Lmain L@inner d0 r@@loop t1 lib rhelper rother s "),
-            SUCCEEDED);
+  ASSERT_EQ(run("B0 0 O0 f1 S1 t1 lib Lhelper d0 t0 Lmain L@inner d0 r@@loop t1 lib rhelper rother s "), SUCCEEDED);
   std::vector<std::string> names;
-  for (unknown_reference *r : references(REFERENCE_LIST_ORDINARY)) names.push_back(r->name.c_str());
+  for (unknown_reference *r : references(REFERENCE_LIST_ORDINARY))
+    names.push_back(r->name.c_str());
   EXPECT_EQ(names, (std::vector<std::string>{"main@inner@loop", "lib.helper", "other"}));
 }
 
@@ -853,14 +842,13 @@ TEST_F(Backend, NameStepsRefuseNamesThatGrowTooLong) {
     std::string message;
   } cases[] = {
       // parent (1001) + child (1046) = 2047 characters: one too many.
-      {"B0 0 O0 f1 k2 L" + parent + " L" + child + " ", "main.s:2: MANGLE_LABEL: Child label expands to \"" +
-                                                            parent + child +
-                                                            "\" which is 1 characters too large.\n"},
+      {"B0 0 O0 f1 k2 L" + parent + " L" + child + " ",
+       "main.s:2: MANGLE_LABEL: Child label expands to \"" + parent + child + "\" which is 1 characters too large.\n"},
       // "ns." + 2045 characters = 2048: one past the limit.
-      {"B0 0 O0 f1 k3 t1 ns L" + std::string(2044, 'z') + "y ",
-       "main.s:3: ADD_NAMESPACE: Label expands to \"ns." + std::string(2044, 'z') +
-           "y\" which is 1 characters too "
-           "large.\n"},
+      {"B0 0 O0 f1 k3 t1 ns L" + std::string(2044, 'z') + "y ", "main.s:3: ADD_NAMESPACE: Label expands to \"ns." +
+                                                                    std::string(2044, 'z') +
+                                                                    "y\" which is 1 characters too "
+                                                                    "large.\n"},
       {"B0 0 O0 f1 k4 S1 i0 M L_" + long_name + " ",
        "main.s:4: Cannot add context name to the anonymous/local label, buffer is too small!\n   (new label "
        "would "
@@ -878,8 +866,7 @@ TEST_F(Backend, NameStepsRefuseNamesThatGrowTooLong) {
   // One character less fits.
   reset_tables();
   const std::string shorter = "@" + std::string(1044, 'c');
-  EXPECT_EQ(run("B0 0 O0 L" + parent + " L" + shorter + " t1 ns L" + std::string(2042, 'z') + "y "),
-            SUCCEEDED);
+  EXPECT_EQ(run("B0 0 O0 L" + parent + " L" + shorter + " t1 ns L" + std::string(2042, 'z') + "y "), SUCCEEDED);
   EXPECT_NE(label((parent + shorter).c_str()), nullptr);
   EXPECT_NE(label(("ns." + std::string(2042, 'z') + "y").c_str()), nullptr);
 }

@@ -157,8 +157,8 @@ TEST_F(BuiltinFunctions, DefinedMacroLooksUnderTheNamespaceThenAsWritten) {
     const char *expression;
     int32_t value;
   } cases[] = {
-      {"", "definedmacro(mac)", 1},        {"", "definedmacro(\"lib.mac\")", 1}, {"", "definedmacro(other)", 0},
-      {"ns", "definedmacro(local)", 1},    {"ns", "definedmacro(mac)", 0},       {"ns", "definedmacro(lib.mac)", 1},
+      {"", "definedmacro(mac)", 1},     {"", "definedmacro(\"lib.mac\")", 1}, {"", "definedmacro(other)", 0},
+      {"ns", "definedmacro(local)", 1}, {"ns", "definedmacro(mac)", 0},       {"ns", "definedmacro(lib.mac)", 1},
       {"", "definedmacro(MAC)", 0},
   };
   for (const lookup &c : cases) {

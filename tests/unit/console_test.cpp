@@ -36,24 +36,19 @@ TEST_F(Console, PagingBreaksLongLinesAndPausesWhenTheScreenIsFull) {
     long pauses;
     int column_after, line_after;
   } cases[] = {
-      {"25 characters without a break", 10, 3,
+      {"25 characters without a break",
+       10,
+       3,
        {"0123456789abcdefghijKLMNO"},
-       "0123456789\nabcdefghij\n" + PAUSE + "KLMNO", 1, 5, 0},
-      {"a line of exactly the width keeps its own break only", 10, 5,
-       {"0123456789\n"},
-       "0123456789\n", 0, 0, 1},
-      {"line breaks count lines across calls", 10, 3,
-       {"a\n", "b\n", "c\n"},
-       "a\nb\n" + PAUSE + "c\n", 1, 0, 1},
-      {"the column carries over to the next call", 4, 10,
-       {"ab", "cdef"},
-       "abcd\nef", 0, 2, 1},
-      {"a break inside a message after a wrap gives an empty line", 3, 10,
-       {"abc\ndef"},
-       "abc\n\ndef\n", 0, 0, 3},
-      {"two pauses in one message", 80, 2,
-       {"a\nb\nc"},
-       "a\n" + PAUSE + "b\n" + PAUSE + "c", 2, 1, 0},
+       "0123456789\nabcdefghij\n" + PAUSE + "KLMNO",
+       1,
+       5,
+       0},
+      {"a line of exactly the width keeps its own break only", 10, 5, {"0123456789\n"}, "0123456789\n", 0, 0, 1},
+      {"line breaks count lines across calls", 10, 3, {"a\n", "b\n", "c\n"}, "a\nb\n" + PAUSE + "c\n", 1, 0, 1},
+      {"the column carries over to the next call", 4, 10, {"ab", "cdef"}, "abcd\nef", 0, 2, 1},
+      {"a break inside a message after a wrap gives an empty line", 3, 10, {"abc\ndef"}, "abc\n\ndef\n", 0, 0, 3},
+      {"two pauses in one message", 80, 2, {"a\nb\nc"}, "a\n" + PAUSE + "b\n" + PAUSE + "c", 2, 1, 0},
   };
   for (const auto &c : cases) {
     reset();

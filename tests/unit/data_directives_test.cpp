@@ -262,7 +262,8 @@ TEST_F(DataDirectives, HexLeavesNumbersAsNumbers) {
 TEST_F(DataDirectives, BitFields) {
   run_cases({
       {".BITS 3 7", SUCCEEDED, "+3 a7 k2 ", ""},
-      {".BITS 3 8", FAILED, "", "DIRECTIVE_ERROR: We are defining 3 bits, but the given value $8 (8) uses more bits!\n"},
+      {".BITS 3 8", FAILED, "",
+       "DIRECTIVE_ERROR: We are defining 3 bits, but the given value $8 (8) uses more bits!\n"},
       {".BITS 4, -1", FAILED, "",
        "DIRECTIVE_ERROR: We are defining 4 bits, but the given value $ffffffff (-1) uses more bits!\n"},
       {".BITS 32, -1", SUCCEEDED, "+32 a-1 k2 ", ""},
@@ -298,7 +299,8 @@ TEST_F(DataDirectives, Tables) {
       {".TABLE byt, faraddr, long, dsd 2\n.ROW lab1, \"ABC\", 16777215, \"ABCD\", \"AB\"", SUCCEEDED,
        "k2 k2 Qlab1 z4276803 z16777215 u1094861636 u1094844416 k3 ", ""},
       {".TABLE dsb 1, dsw 1, dsl 1, dd\n.ROW l1, l2, l3, l4", SUCCEEDED, "k2 k2 Ql1 k2 rl2 k2 ql3 k2 Vl4 k3 ", ""},
-      {".TABLE dw\n.ROW \"ABC\"", FAILED, "k2 ", "INPUT_ERROR: .ROW was expecting a word (2 bytes), got 3 bytes instead.\n"},
+      {".TABLE dw\n.ROW \"ABC\"", FAILED, "k2 ",
+       "INPUT_ERROR: .ROW was expecting a word (2 bytes), got 3 bytes instead.\n"},
       {".TABLE db\n.data \"\"", FAILED, "k2 ", "INPUT_ERROR: .data was expecting a byte, got 0 bytes instead.\n"},
       {".TABLE db\n.DATA \"ab\"", FAILED, "k2 ", "INPUT_ERROR: .DATA was expecting a byte, got 2 bytes instead.\n"},
       {".TABLE dl\n.ROW \"ABCD\"", FAILED, "k2 ",

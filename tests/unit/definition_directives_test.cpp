@@ -31,8 +31,8 @@ class DefinitionDirectivesTest : public DirectiveTest {
 // break: the next line's messages and line marks stay right.
 TEST_F(DefinitionDirectivesTest, LineBreaksAreCountedOnce) {
   const char *const lines[] = {
-      ".DEFINE A 1",      ".DEFINE B",          ".REDEFINE A 2 EXPORT", ".UNDEFINE A, B",
-      ".EXPORT X, Y",     ".ARRAYDEF T 4",      ".ARRAYIN T 0 1 2 3",   ".ENUMID 0 STEP 2 EXPORT",
+      ".DEFINE A 1",  ".DEFINE B",     ".REDEFINE A 2 EXPORT", ".UNDEFINE A, B",
+      ".EXPORT X, Y", ".ARRAYDEF T 4", ".ARRAYIN T 0 1 2 3",   ".ENUMID 0 STEP 2 EXPORT",
   };
   std::string text;
   for (const char *line : lines)

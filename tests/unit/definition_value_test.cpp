@@ -43,7 +43,10 @@ TEST_F(DefinitionValueTest, NumbersStringsAndLists) {
       {"1, 2", NUMBER_STRING, 0, std::string("\x01\x02", 2), 0},
       {"1 2", NUMBER_STRING, 0, std::string("\x01\x02", 2), 0},
       {"\"AB\", 300", NUMBER_STRING, 0, "AB,\x01", 0},
-      {"300, \"AB\" EXPORT", NUMBER_STRING, 0, "\x2C\x01" "AB", 1},
+      {"300, \"AB\" EXPORT", NUMBER_STRING, 0,
+       "\x2C\x01"
+       "AB",
+       1},
   };
   for (const value_case &c : cases) {
     SCOPED_TRACE(c.line);

@@ -85,7 +85,8 @@ TEST_F(DefinitionsTable, ReservedLabelsCannotBeDefined) {
   for (const char *name : {"_b", "_f", "_B", "_F"}) {
     captured_stream err(2);
     EXPECT_EQ(add_a_new_definition(name, nullptr, DEFINITION_KIND_VALUE, 0, 1), FAILED) << name;
-    EXPECT_EQ(err.text(), "ERROR: \"" + std::string(name) + "\" is a reserved label, it cannot be defined by the user.\n");
+    EXPECT_EQ(err.text(),
+              "ERROR: \"" + std::string(name) + "\" is a reserved label, it cannot be defined by the user.\n");
     EXPECT_EQ(find_definition(name), nullptr);
   }
   for (const char *name : {"_c", "_bb", "b", "_"}) {
@@ -243,8 +244,8 @@ TEST(ReservedDefinitionNames, MatchIgnoringCase) {
     const char *name;
     int reserved;
   } cases[] = {
-      {"ZEB_TIME", 1}, {"zeb_time", 1},     {"ZEB_VERSION", 1}, {"Zeb_Filename", 1}, {"NARGS", 1},
-      {"nargs", 1},    {"cAdDr", 1},        {"ZEB_TIMES", 0},   {"ZEB_TIM", 0},      {"NARG", 0},
+      {"ZEB_TIME", 1}, {"zeb_time", 1},      {"ZEB_VERSION", 1}, {"Zeb_Filename", 1}, {"NARGS", 1},
+      {"nargs", 1},    {"cAdDr", 1},         {"ZEB_TIMES", 0},   {"ZEB_TIM", 0},      {"NARG", 0},
       {"", 0},         {"ZEB_FILENAME_", 0}, {"_b", 0},
   };
   for (const auto &c : cases)

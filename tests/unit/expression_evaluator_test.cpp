@@ -41,7 +41,8 @@ class Evaluation : public ::testing::Test {
     free_definitions();
     error_trace_pending = 0;
     condition_mode = 0;
-    for (slot_record &slot : slots) slot = slot_record();
+    for (slot_record &slot : slots)
+      slot = slot_record();
   }
 
   // A stack record holding the program, at line 9 of file 1.
@@ -207,12 +208,9 @@ TEST_F(Evaluation, FailuresNameTheStacksSourceLine) {
       {{N(1), Op(OP_CLAMP)}, compute_message("Operator 49 is missing an operand.")},
       {{Op(OP_NOT)}, compute_message("Operator 15 is missing an operand.")},
       {{N(-1), Op(OP_SQRT)}, compute_message("sqrt() needs a value that is >= 0.0, -1.000000 doesn't work!")},
-      {{N(1.5), Op(OP_ACOS)},
-       compute_message("acos() needs a value that is [-1.0, 1.0], 1.500000 doesn't work!")},
-      {{N(-2), Op(OP_ASIN)},
-       compute_message("asin() needs a value that is [-1.0, 1.0], -2.000000 doesn't work!")},
-      {{T("a"), N(1), Op(OP_EQUAL)},
-       compute_message("Comparison between a string \"a\" and a number doesn't work.")},
+      {{N(1.5), Op(OP_ACOS)}, compute_message("acos() needs a value that is [-1.0, 1.0], 1.500000 doesn't work!")},
+      {{N(-2), Op(OP_ASIN)}, compute_message("asin() needs a value that is [-1.0, 1.0], -2.000000 doesn't work!")},
+      {{T("a"), N(1), Op(OP_EQUAL)}, compute_message("Comparison between a string \"a\" and a number doesn't work.")},
       {{N(1), Lab("here"), Op(OP_LESS)},
        compute_message("Comparison between a string \"here\" and a number doesn't work.")},
       {{N(300), Op(OP_SLOTBASE)}, compute_message("slotbase() needs a valid slot number, got 300.")},

@@ -72,9 +72,7 @@ class Expressions : public ::testing::Test {
   }
 
   // "file:line: COMPUTE_STACK: " for the fixture's position.
-  static std::string at_line(int line) {
-    return std::string(get_file_name(1)) + ":" + std::to_string(line) + ": ";
-  }
+  static std::string at_line(int line) { return std::string(get_file_name(1)) + ":" + std::to_string(line) + ": "; }
 
   std::string text;
   char *program = nullptr;
@@ -256,9 +254,8 @@ TEST_F(Expressions, ShortFormsLeaveTheOperandToTheCaller) {
     const char *expression;
     int result;
   } cases[] = {
-      {"1 2", CALC_POSTPONED}, {"x", CALC_POSTPONED},   {"x y", CALC_POSTPONED},
-      {"--", CALC_POSTPONED},  {"+++", CALC_POSTPONED}, {"x.b", CALC_POSTPONED},
-      {"abs (-3)", CALC_POSTPONED}, {"x min(1, 2)", CALC_POSTPONED},
+      {"1 2", CALC_POSTPONED}, {"x", CALC_POSTPONED},   {"x y", CALC_POSTPONED},      {"--", CALC_POSTPONED},
+      {"+++", CALC_POSTPONED}, {"x.b", CALC_POSTPONED}, {"abs (-3)", CALC_POSTPONED}, {"x min(1, 2)", CALC_POSTPONED},
   };
   for (const postponed &c : cases) {
     SCOPED_TRACE(c.expression);
@@ -299,8 +296,7 @@ TEST_F(Expressions, ReportsEveryMalformedExpression) {
       {"7 / 0", at_line(1) + "COMPUTE_STACK: Division by zero.\n"},
       {"5 # 0", at_line(1) + "COMPUTE_STACK: Modulo by zero.\n"},
       {"5 # 0.5", at_line(1) + "COMPUTE_STACK: Modulo by zero.\n"},
-      {"\"a\" == 1",
-       at_line(1) + "COMPUTE_STACK: Comparison between a string \"a\" and a number doesn't work.\n"},
+      {"\"a\" == 1", at_line(1) + "COMPUTE_STACK: Comparison between a string \"a\" and a number doesn't work.\n"},
       {"(1*)", at_line(1) + "COMPUTE_STACK: Multiply is missing an operand.\n"},
       {"(<)", at_line(1) + "COMPUTE_STACK: Operator 13 is missing an operand.\n"},
       {"1+" + std::string(254, '('),

@@ -99,15 +99,27 @@ TEST_F(FileSearchFixture, MissingFileListsTheSearchedDirectories) {
     int as_is;
     std::string expected;
   } cases[] = {
-      {{}, "", false, 0,
+      {{},
+       "",
+       false,
+       0,
        "FIND_FILE: Could not open \"nope.s\", searched in the following directories:\n./ (current directory)\n"},
-      {{"inc/", "lib/"}, "x/", false, 0,
+      {{"inc/", "lib/"},
+       "x/",
+       false,
+       0,
        "FIND_FILE: Could not open \"nope.s\", searched in the following directories:\ninc/\nlib/\nx/\n"
        "./ (current directory)\n"},
-      {{}, "x/", true, 0,
+      {{},
+       "x/",
+       true,
+       0,
        "main.s:3: FIND_FILE: Could not open \"nope.s\", searched in the following directories:\nx/\n"
        "./ (current directory)\n"},
-      {{"inc/"}, "", true, 1,
+      {{"inc/"},
+       "",
+       true,
+       1,
        "main.s:3: FIND_FILE: Could not open \"nope.s\", searched in the following directories:\ninc/\n"
        "./ (current directory)\n"},
   };

@@ -12,11 +12,11 @@ using InputNumberTest = LexerTest;
 struct operand_case {
   std::string text;
   int result;
-  int32_t value;        // number_value for numbers, string_size for strings
-  double number;        // number_double for numbers
+  int32_t value;  // number_value for numbers, string_size for strings
+  double number;  // number_double for numbers
   int32_t hint;
   int32_t origin;
-  std::string label;    // label_text for labels and strings
+  std::string label;  // label_text for labels and strings
   int32_t cursor;
 };
 
@@ -105,7 +105,9 @@ TEST_F(InputNumberTest, StringsLabelsAndTheEndOfTheLine) {
       {"\"a\\x41\".length", SUCCEEDED, 2, 2, 0, 0, "", 14},
       // A name that is no definition: the length of the name text itself.
       {"nothing.length", SUCCEEDED, 7, 7, 0, 0, "", 14},
-      {"n\xC3\xA9" "e.LENGTH_UTF8", SUCCEEDED, 3, 3, 0, 0, "", 16},
+      {"n\xC3\xA9"
+       "e.LENGTH_UTF8",
+       SUCCEEDED, 3, 3, 0, 0, "", 16},
       {"\"a\\\"b\"", NUMBER_STRING, 3, 0, 0, 0, "a\"b", 6},
       {"\"a\\\\b\"", NUMBER_STRING, 3, 0, 0, 0, "a\\b", 6},
       {"\"\\x41\\<a\\0z\\>\"", NUMBER_STRING, 4, 0, 0, 0, std::string("A\xE1\0\xFA", 4), 14},

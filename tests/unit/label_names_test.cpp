@@ -118,7 +118,7 @@ TEST_F(LabelNamesTest, FullNamesMustStayBelowTheLimit) {
   char result[MAX_NAME_LENGTH + 1];
   EXPECT_EQ(get_full_label("@@abcd", result), SUCCEEDED);  // 2046 characters
   EXPECT_EQ(std::strlen(result), 2046u);
-  EXPECT_EQ(get_full_label("@@abcde", result), FAILED);    // 2047
+  EXPECT_EQ(get_full_label("@@abcde", result), FAILED);  // 2047
   std::string printed = err.text() + out.text();
   EXPECT_NE(printed.find("GET_FULL_LABEL: Constructed label size will be >= MAX_NAME_LENGTH."), std::string::npos)
       << printed;
@@ -140,9 +140,9 @@ TEST_F(LabelNamesTest, FileNamespacesOfIsolatedFiles) {
     const char *result;
   } cases[] = {
       {"x", "ns.x"},
-      {"global", "global"},   // a global definition stays visible
-      {"both", "ns.both"},    // unless the namespace has its own
-      {"ns.x", "ns.x"},       // a known namespace is there already
+      {"global", "global"},  // a global definition stays visible
+      {"both", "ns.both"},   // unless the namespace has its own
+      {"ns.x", "ns.x"},      // a known namespace is there already
       {"other.y", "other.y"},
       {"a.length", "ns.a.length"},  // no namespace before ".length"
       {"unknown.z", "ns.unknown.z"},

@@ -48,7 +48,8 @@ class ListfileCollector : public ::testing::Test {
     free_backend_tables();
     map_destroy(global_labels_map);
     global_labels_map = map_create();
-    for (auto &s : owned_sections) map_destroy(s->label_map);
+    for (auto &s : owned_sections)
+      map_destroy(s->label_map);
     owned_sections.clear();
     owned_macros.clear();
     sections_first = sections_last = nullptr;
@@ -118,7 +119,8 @@ class ListfileCollector : public ::testing::Test {
     for (const listfile_item &item : items) {
       std::string line(1, item.command);
       int count = item.command == 'k' ? k_values : 1;
-      for (int i = 0; i < count; i++) line += " " + std::to_string(item.values[i]);
+      for (int i = 0; i < count; i++)
+        line += " " + std::to_string(item.values[i]);
       lines.push_back(line);
     }
     return lines;
@@ -207,11 +209,14 @@ TEST_F(ListfileCollector, MacroLevelsBeyondTheTableUseTheInnermostStoredFile) {
   add_macro("level256", 3);
   add_macro("deeper", 4);
   std::string stream = "B0 0 O0 f1 k1 ";
-  for (int level = 1; level <= 255; level++) stream += "i0 outer ";
+  for (int level = 1; level <= 255; level++)
+    stream += "i0 outer ";
   stream += "k2 i1 level256 k3 ";
-  for (int level = 257; level <= 300; level++) stream += "i2 deeper ";
+  for (int level = 257; level <= 300; level++)
+    stream += "i2 deeper ";
   stream += "k4 ";
-  for (int level = 300; level >= 1; level--) stream += "I0 outer ";
+  for (int level = 300; level >= 1; level--)
+    stream += "I0 outer ";
   stream += "k5 ";
   ASSERT_EQ(run(stream), SUCCEEDED);
   std::vector<std::string> items = outside();
@@ -245,8 +250,7 @@ TEST_F(ListfileCollector, BitsNamespacesAndMarkersAreCountedOrSkipped) {
   // 3 + 8 + 5 bits are two bytes, as phase 3 counts them; the namespace,
   // label, block, symbol, breakpoint, assertion and end-of-file commands
   // take no space.
-  ASSERT_EQ(run("B0 0 O0 f1 k1 +3 a5 +8 a255 +5 a1 +999 k2 t1 space Lx g0 G Ysym Z ~0 E t0 d1 k3 "),
-            SUCCEEDED);
+  ASSERT_EQ(run("B0 0 O0 f1 k1 +3 a5 +8 a255 +5 a1 +999 k2 t1 space Lx g0 G Ysym Z ~0 E t0 d1 k3 "), SUCCEEDED);
   EXPECT_EQ(outside(), (std::vector<std::string>{
                            "f 1",
                            "k 0 0 0 0 0 0 1 0 1 0",

@@ -108,8 +108,7 @@ TEST_F(MacroDirectives, RefusalsNameTheProblemWhereItIs) {
        "DIRECTIVE_ERROR: No \"_OUT/_out\" defined, .DWM takes its output from there.\nERROR: Couldn't parse \".ENDM\".\n  at FILE:5\n"},
       {"        .ROMBANKSIZE $100\n        .ROMBANKS 1\n        .MACRO F\n        .ENDM\n        .dwm F\n",
        "INPUT_ERROR: .dwm needs data.\nERROR: Couldn't parse \".dwm\".\n  at FILE:5\n"},
-      {"        .ENDM\n",
-       "DIRECTIVE_ERROR: No .MACRO open.\nERROR: Couldn't parse \".ENDM\".\n  at FILE:1\n"},
+      {"        .ENDM\n", "DIRECTIVE_ERROR: No .MACRO open.\nERROR: Couldn't parse \".ENDM\".\n  at FILE:1\n"},
   };
   for (const error_case &c : cases) {
     reset();

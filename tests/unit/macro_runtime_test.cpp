@@ -101,7 +101,7 @@ TEST_F(MacroRuntime, ArgumentViewShowsEveryArgumentAsTheCallGaveIt) {
   };
   const expected arguments[] = {
       // (the loader has taken the blanks after the commas out)
-      {SUCCEEDED, 5, "5", 0, 0},   {NUMBER_STRING, 0, "abc", 0, 2}, {NUMBER_LABEL, 0, "later", 0, 8},
+      {SUCCEEDED, 5, "5", 0, 0},   {NUMBER_STRING, 0, "abc", 0, 2},   {NUMBER_LABEL, 0, "later", 0, 8},
       {SUCCEEDED, 3, "#3", 1, 14}, {NUMBER_FLOAT, 1.5, "1.5", 0, 17},
   };
   for (int i = 0; i < 5; i++) {

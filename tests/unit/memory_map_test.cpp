@@ -220,9 +220,10 @@ TEST_F(BackgroundTest, LoadsTheFileAndUnbackgroundClearsRanges) {
 
   // an end past the ROM is cut to its last byte
   ASSERT_EQ(run(".UNBACKGROUND 200 $20000"), SUCCEEDED);
-  EXPECT_EQ(messages,
-            "WARNING: The block's ending address $20000 is beyond the ROM's ending address $3ff. Using the ROM's ending "
-            "address instead.\n");
+  EXPECT_EQ(
+      messages,
+      "WARNING: The block's ending address $20000 is beyond the ROM's ending address $3ff. Using the ROM's ending "
+      "address instead.\n");
   EXPECT_EQ(rom_image[199], 200);
   EXPECT_EQ(rom_usage[200], 0);
   EXPECT_EQ(rom_usage[299], 0);
@@ -235,8 +236,8 @@ TEST_F(BackgroundTest, RefusesAFileLargerThanTheRom) {
   EXPECT_EQ(run(".MEMORYMAP\nDEFAULTSLOT 0\nSLOT 0 0 $400\n.ENDME\n.ROMBANKSIZE $100\n.ROMBANKS 1\n.BACKGROUND \"" +
                 file_name + "\""),
             FAILED);
-  EXPECT_EQ(messages, "DIRECTIVE_ERROR: .BACKGROUND file \"" + file_name +
-                          "\" size (300) is larger than ROM size (256).\n");
+  EXPECT_EQ(messages,
+            "DIRECTIVE_ERROR: .BACKGROUND file \"" + file_name + "\" size (300) is larger than ROM size (256).\n");
   EXPECT_EQ(background_loaded, 0);
 }
 

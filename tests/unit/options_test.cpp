@@ -120,22 +120,34 @@ TEST_F(Options, CommandLinesGiveTheirFlags) {
       {{"-t", "-MD", "m.s"}, 1, {.source = "m.s", .dry_run = 1}},
       // -M and the options after it
       {{"-M", "m.s"}, 1, {.source = "m.s", .dry_run = 1, .deps = 1, .quiet = 1}},
-      {{"-M", "-o", "x.o", "m.s"}, 1,
+      {{"-M", "-o", "x.o", "m.s"},
+       1,
        {.output_kind = 0, .output = "x.o", .source = "m.s", .dry_run = 0, .deps = 1, .quiet = 1}},
-      {{"-o", "x.o", "-M", "m.s"}, 1,
+      {{"-o", "x.o", "-M", "m.s"},
+       1,
        {.output_kind = 0, .output = "x.o", .source = "m.s", .dry_run = 1, .deps = 1, .quiet = 1}},
       {{"-M", "-MD", "m.s"}, 1, {.source = "m.s", .deps = 1, .quiet = 1}},
       {{"-MD", "m.s"}, 1, {.source = "m.s"}},
       {{"-v", "-M", "m.s"}, 1, {.source = "m.s", .dry_run = 1, .deps = 1, .quiet = 1, .verbosity = 0}},
       {{"-M", "-v2", "m.s"}, 1, {.source = "m.s", .dry_run = 1, .deps = 1, .quiet = 1, .verbosity = 2}},
-      {{"-M", "-MP", "-MG", "m.s"}, 1,
-       {.source = "m.s", .dry_run = 1, .deps = 1, .phony = 1, .fake = 1, .quiet = 1}},
-      {{"-M", "-MP", "-MG", "-M", "m.s"}, 1,
+      {{"-M", "-MP", "-MG", "m.s"}, 1, {.source = "m.s", .dry_run = 1, .deps = 1, .phony = 1, .fake = 1, .quiet = 1}},
+      {{"-M", "-MP", "-MG", "-M", "m.s"},
+       1,
        {.source = "m.s", .dry_run = 1, .deps = 1, .phony = 1, .fake = 0, .quiet = 1}},
       // the simple switches
-      {{"-i", "-k", "-p", "-w", "-h", "-s", "-d", "-q", "-x", "-c", "m.s"}, 1,
-       {.source = "m.s", .quiet = 1, .extra = 1, .cont = 1, .list = 1, .keep = 1, .colonless = 0, .hint = 2,
-        .sizeofs = 0, .deltas = 0, .pause = 1}},
+      {{"-i", "-k", "-p", "-w", "-h", "-s", "-d", "-q", "-x", "-c", "m.s"},
+       1,
+       {.source = "m.s",
+        .quiet = 1,
+        .extra = 1,
+        .cont = 1,
+        .list = 1,
+        .keep = 1,
+        .colonless = 0,
+        .hint = 2,
+        .sizeofs = 0,
+        .deltas = 0,
+        .pause = 1}},
       {{"-v", "m.s"}, 1, {.source = "m.s", .verbosity = 100}},
       {{"-v1", "m.s"}, 1, {.source = "m.s", .verbosity = 1}},
       {{"-SX", "10", "-SY", "3", "m.s"}, 1, {.source = "m.s", .width = 10, .height = 3}},
@@ -353,9 +365,9 @@ TEST_F(Options, OutputNameIsDerivedFromTheSourceFileName) {
 }
 
 TEST_F(Options, OutputMayNotOverwriteTheSource) {
-  for (const std::vector<std::string> &args : {std::vector<std::string>{"-o", "main.asm", "main.asm"},
-                                               std::vector<std::string>{"-l", "x.s", "x.s"},
-                                               std::vector<std::string>{"main.o"}, std::vector<std::string>{"d/.o"}}) {
+  for (const std::vector<std::string> &args :
+       {std::vector<std::string>{"-o", "main.asm", "main.asm"}, std::vector<std::string>{"-l", "x.s", "x.s"},
+        std::vector<std::string>{"main.o"}, std::vector<std::string>{"d/.o"}}) {
     fresh();
     ASSERT_EQ(parse(args).result, 1);
     captured_stream err(2);

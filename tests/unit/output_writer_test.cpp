@@ -38,7 +38,8 @@ std::vector<uint8_t> read_file(const std::string &path) {
 
 std::vector<uint8_t> bytes_of(std::initializer_list<int> values) {
   std::vector<uint8_t> out;
-  for (int v : values) out.push_back(static_cast<uint8_t>(v));
+  for (int v : values)
+    out.push_back(static_cast<uint8_t>(v));
   return out;
 }
 
@@ -61,7 +62,8 @@ dump_result objdump(const std::string &path) {
     return result;
   char chunk[4096];
   size_t n;
-  while ((n = fread(chunk, 1, sizeof(chunk), pipe)) > 0) result.out.append(chunk, n);
+  while ((n = fread(chunk, 1, sizeof(chunk), pipe)) > 0)
+    result.out.append(chunk, n);
   int status = pclose(pipe);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
@@ -115,7 +117,8 @@ class OutputWriter : public ::testing::Test {
     listfile_global_items.clear();
     listfile_section_items.clear();
     options.list_info_wanted = 0;
-    for (slot_record &slot : slots) slot = slot_record();
+    for (slot_record &slot : slots)
+      slot = slot_record();
     slot_count = 0;
     rom_banks = 0;
     rom_bank_size = 0;
@@ -196,8 +199,7 @@ class OutputWriter : public ::testing::Test {
     return label;
   }
 
-  static unknown_reference *add_reference(const char *name, int kind, section_record *section,
-                                          bool bank_header) {
+  static unknown_reference *add_reference(const char *name, int kind, section_record *section, bool bank_header) {
     unknown_reference *reference = new_reference_record();
     reference->name = name;
     reference->kind = kind;
@@ -255,8 +257,8 @@ TEST_F(OutputWriter, EmptyObjectHasTheHeaderAndZeroCounts) {
             "orders count=0\n"
             "end\n");
   // Magic, fill, reserved, flags, format, 8 reserved, one bank of 16.
-  std::vector<uint8_t> header = bytes_of(
-      {'Z', 'E', 'B', 'o', 0xFF, 0, 0x80, 32, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 16, 0});
+  std::vector<uint8_t> header =
+      bytes_of({'Z', 'E', 'B', 'o', 0xFF, 0, 0x80, 32, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 16, 0});
   ASSERT_GE(file_.size(), header.size());
   EXPECT_EQ(std::vector<uint8_t>(file_.begin(), file_.begin() + header.size()), header);
   // Items 3 to 10 after the source list: eight zero counts and nothing else.
@@ -265,8 +267,8 @@ TEST_F(OutputWriter, EmptyObjectHasTheHeaderAndZeroCounts) {
 
 TEST_F(OutputWriter, EmptyLibraryIsTheHeaderSourcesAndZeroCounts) {
   std::string dump = write_and_dump(OUTPUT_KIND_LIBRARY);
-  std::vector<uint8_t> expected = bytes_of({'Z', 'E', 'B', 'K', 0x11, 0, 0, 0, 1,    'm',  'a',  'i',
-                                            'n', '.', 's', 0,   0,    0, 0, 1, 0xDE, 0xAD, 0xBE, 0xEF});
+  std::vector<uint8_t> expected = bytes_of(
+      {'Z', 'E', 'B', 'K', 0x11, 0, 0, 0, 1, 'm', 'a', 'i', 'n', '.', 's', 0, 0, 0, 0, 1, 0xDE, 0xAD, 0xBE, 0xEF});
   expected.insert(expected.end(), 32, 0);
   EXPECT_EQ(file_, expected);
   EXPECT_NE(dump.find("orders count=0\nend\n"), std::string::npos) << dump;
@@ -349,8 +351,7 @@ TEST_F(OutputWriter, ExportsSkipUnknownAndStringDefinitionsWithTheirMessages) {
               "  export 0 name=\"VALUE\" kind=0 (value) value=1.5\n"
               "  export 1 name=\"PENDING\" kind=1 (stack) value=3\n");
     // The name, the kind byte ending it, then 1.5 least significant byte first.
-    EXPECT_GE(find_bytes(file_, bytes_of({'V', 'A', 'L', 'U', 'E', 0, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F})), 0)
-        << kind;
+    EXPECT_GE(find_bytes(file_, bytes_of({'V', 'A', 'L', 'U', 'E', 0, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F})), 0) << kind;
   }
 }
 
@@ -742,7 +743,8 @@ TEST_F(OutputWriter, WriteThatBreaksOffPartWayLeavesNothing) {
   std::string errors;
   char chunk[256];
   ssize_t n;
-  while ((n = read(pipe_ends[0], chunk, sizeof(chunk))) > 0) errors.append(chunk, static_cast<size_t>(n));
+  while ((n = read(pipe_ends[0], chunk, sizeof(chunk))) > 0)
+    errors.append(chunk, static_cast<size_t>(n));
   close(pipe_ends[0]);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -761,7 +763,8 @@ class LargeOutput : public OutputWriter {
     OutputWriter::SetUp();
     section_record *big = add_section("BIG", SECTION_FREE);
     big->image.resize(output_bytes::SPILL_SIZE + output_bytes::SPILL_SIZE / 2);
-    for (size_t i = 0; i < big->image.size(); i++) big->image[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
+    for (size_t i = 0; i < big->image.size(); i++)
+      big->image[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
     section_record *tail = add_section("TAIL", SECTION_FREE);
     tail->image = {1, 2, 3};
     for (int i = 0; i < 12000; i++) {
@@ -838,7 +841,8 @@ TEST_F(LargeOutput, FailingPartWayLeavesNothing) {
       std::string errors;
       char chunk[256];
       ssize_t n;
-      while ((n = read(pipe_ends[0], chunk, sizeof(chunk))) > 0) errors.append(chunk, static_cast<size_t>(n));
+      while ((n = read(pipe_ends[0], chunk, sizeof(chunk))) > 0)
+        errors.append(chunk, static_cast<size_t>(n));
       close(pipe_ends[0]);
       int status = 0;
       ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -857,7 +861,8 @@ TEST_F(LargeOutput, FailingPartWayLeavesNothing) {
 
 TEST_F(OutputWriter, CountsBeyondOneByteAreRefused) {
   // 255 slots still fit the slot count byte.
-  for (int id = 0; id < 256; id++) slots[id] = {"", id * 16, 16};
+  for (int id = 0; id < 256; id++)
+    slots[id] = {"", id * 16, 16};
   slot_count = 255;
   EXPECT_NE(write_and_dump(OUTPUT_KIND_OBJECT).find("slots count=255\n"), std::string::npos);
 
@@ -877,8 +882,7 @@ TEST_F(OutputWriter, CountsBeyondOneByteAreRefused) {
   for (int kind : BOTH_KINDS) {
     captured_stream err(2);
     EXPECT_EQ(write(kind, "big"), FAILED);
-    EXPECT_EQ(err.text(),
-              "INTERNAL_PHASE_2: Calculation stack 0 has 256 items, but an output file can hold 255.\n");
+    EXPECT_EQ(err.text(), "INTERNAL_PHASE_2: Calculation stack 0 has 256 items, but an output file can hold 255.\n");
   }
   EXPECT_FALSE(fs::exists(path("big.o")));
   EXPECT_FALSE(fs::exists(path("big")));

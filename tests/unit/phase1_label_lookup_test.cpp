@@ -169,13 +169,13 @@ TEST_F(LabelLookup, BitFieldsCountWholeBytes) {
 }
 
 TEST_F(LabelLookup, SectionsStartWhereTheirKindSaysAndReturn) {
-  section_record *free_section = add_section(SECTION_FREE);            // 1
-  section_record *force = add_section(SECTION_FORCE);                  // 2
-  section_record *returning = add_section(SECTION_SEMIFREE);           // 3
+  section_record *free_section = add_section(SECTION_FREE);   // 1
+  section_record *force = add_section(SECTION_FORCE);         // 2
+  section_record *returning = add_section(SECTION_SEMIFREE);  // 3
   returning->advance_origin = 0;
-  section_record *superfree = add_section(SECTION_SEMISUPERFREE);      // 4
-  section_record *ram = add_section(SECTION_RAM_FREE);                 // 5
-  section_record *placed = add_section(SECTION_OVERWRITE);             // 6
+  section_record *superfree = add_section(SECTION_SEMISUPERFREE);  // 4
+  section_record *ram = add_section(SECTION_RAM_FREE);             // 5
+  section_record *placed = add_section(SECTION_OVERWRITE);         // 6
   placed->start_address = 500;
   ASSERT_EQ(parse("B0 0 O16 S1 d0 Lin_free d0 d0 s Lafter_free "
                   "S2 Lin_force y0 s Lafter_force "
@@ -267,9 +267,9 @@ TEST_F(LabelLookup, ChildLabelsAndNamespacesMakeTheFullNames) {
     const char *name;
     int32_t address;
   } found[] = {
-      {"main", 0},  {"main@loop", 1},  {"main@loop@inner", 2}, {"other", 3},   {"other@@deep", 3},
-      {"ns.alpha", 3}, {"ns.alpha@child", 3}, {"SECTIONSTART_x", 3}, {"SECTIONEND_x", 3}, {"beta", 3},
-      {"sectioned", 0},
+      {"main", 0},         {"main@loop", 1}, {"main@loop@inner", 2}, {"other", 3},
+      {"other@@deep", 3},  {"ns.alpha", 3},  {"ns.alpha@child", 3},  {"SECTIONSTART_x", 3},
+      {"SECTIONEND_x", 3}, {"beta", 3},      {"sectioned", 0},
   };
   for (const auto &c : found) {
     SCOPED_TRACE(c.name);
@@ -405,8 +405,9 @@ TEST_F(LabelLookup, DamagedStreamsFail) {
   } cases[] = {
       {"%", "data_stream_parser_parse(): Unknown internal symbol \"%\". Please submit a bug report!\n", 1},
       {"S9 ", "ERROR: Section with ID \"9\" has gone missing! Please submit a bug report!\n", 1},
-      {"k7 y", "GET_FILE_NAME: Internal error.:7: data_stream_parser_parse(): Could not read enough elements from "
-               "the internal data stream. Command = y.",
+      {"k7 y",
+       "GET_FILE_NAME: Internal error.:7: data_stream_parser_parse(): Could not read enough elements from "
+       "the internal data stream. Command = y.",
        1},
       {"e4 -1 e0 2 d0 d0 d0 e2 1 ",
        "GET_FILE_NAME: Internal error.:0: INTERNAL_PHASE_1: 1 too many bytes in struct field.\n", 4},
@@ -474,8 +475,8 @@ TEST_F(LabelLookup, LabelProperties) {
 TEST_F(LabelLookup, ExpressionsResolvePlacedLabels) {
   slots[1].start = 0x1000;
   slots[1].size = 0x100;
-  add_section(SECTION_FREE);       // 1
-  add_section(SECTION_FREE);       // 2
+  add_section(SECTION_FREE);                 // 1
+  add_section(SECTION_FREE);                 // 2
   add_section(SECTION_FORCE)->slot = 1;      // 3
   add_section(SECTION_OVERWRITE)->slot = 1;  // 4
   data_stream.clear();

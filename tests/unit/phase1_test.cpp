@@ -258,16 +258,11 @@ TEST_F(Phase1, AssignmentsDefine) {
     double value;
   };
   const assignment_case cases[] = {
-      {"X = 5", "X", DEFINITION_KIND_VALUE, 5},
-      {"X=5", "X", DEFINITION_KIND_VALUE, 5},
-      {"X: = 5", "X", DEFINITION_KIND_VALUE, 5},
-      {" X: = 5", "X", DEFINITION_KIND_VALUE, 5},
-      {" X = 5", "X", DEFINITION_KIND_VALUE, 5},
-      {" X:=7", "X", DEFINITION_KIND_VALUE, 7},
-      {"Y = 2.5", "Y", DEFINITION_KIND_VALUE, 2.5},
-      {"E = 3", "E", DEFINITION_KIND_VALUE, 3},
-      {"A = 1+2", "A", DEFINITION_KIND_VALUE, 3},
-      {"B =", "B", DEFINITION_KIND_VALUE, 0},
+      {"X = 5", "X", DEFINITION_KIND_VALUE, 5},         {"X=5", "X", DEFINITION_KIND_VALUE, 5},
+      {"X: = 5", "X", DEFINITION_KIND_VALUE, 5},        {" X: = 5", "X", DEFINITION_KIND_VALUE, 5},
+      {" X = 5", "X", DEFINITION_KIND_VALUE, 5},        {" X:=7", "X", DEFINITION_KIND_VALUE, 7},
+      {"Y = 2.5", "Y", DEFINITION_KIND_VALUE, 2.5},     {"E = 3", "E", DEFINITION_KIND_VALUE, 3},
+      {"A = 1+2", "A", DEFINITION_KIND_VALUE, 3},       {"B =", "B", DEFINITION_KIND_VALUE, 0},
       {"L = later + 1", "L", DEFINITION_KIND_STACK, 0},
   };
   for (const assignment_case &c : cases) {
@@ -322,10 +317,8 @@ TEST_F(Phase1, ErrorsAreReportedWithTheirTypeAndStopPhase1) {
       {" INCR R1_x", "ERROR: Cannot process \"INCR\". Syntax error?\n"},
       {" SLL R4", "ERROR: Cannot process \"SLL\". Syntax error?\n"},
       {" \"text\"", "LOGIC_ERROR: Encountered quoted string \"text\" where no quoted string should be.\n"},
-      {" MVII #-1, R0",
-       "INPUT_NUMBER: Out of 16-bit CP1610 address range.\nERROR: Couldn't parse \"MVII\".\n"},
-      {" MVO R1, $10000",
-       "INPUT_NUMBER: Out of 16-bit CP1610 address range.\nERROR: Couldn't parse \"MVO\".\n"},
+      {" MVII #-1, R0", "INPUT_NUMBER: Out of 16-bit CP1610 address range.\nERROR: Couldn't parse \"MVII\".\n"},
+      {" MVO R1, $10000", "INPUT_NUMBER: Out of 16-bit CP1610 address range.\nERROR: Couldn't parse \"MVO\".\n"},
       {" J $10000", "INPUT_NUMBER: Out of 16-bit CP1610 address range.\nERROR: Couldn't parse \"J\".\n"},
       {" SDBD\n MVII #label, R1", "ERROR: SDBD immediates must be constants.\nERROR: Couldn't parse \"MVII\".\n"},
       {" SDBD\n MVII #65536, R1", "INPUT_NUMBER: Out of 16-bit range.\nERROR: Couldn't parse \"MVII\".\n"},
@@ -342,7 +335,8 @@ TEST_F(Phase1, ErrorsAreReportedWithTheirTypeAndStopPhase1) {
       // what follows the colon of a label from a string definition is not in
       // the text to be read again
       {" NOP\n .DEFINE L \"a:x\"\n L\n NOP", "ERROR: Cannot process \"a:x\". Syntax error?\n"},
-      {" .DEFINE L \"a:xxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"\n L", "ERROR: Cannot process \"a:xxxxxxxxxxxxxxxxxxxxxxxxxxxxx\". Syntax error?\n"},
+      {" .DEFINE L \"a:xxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"\n L",
+       "ERROR: Cannot process \"a:xxxxxxxxxxxxxxxxxxxxxxxxxxxxx\". Syntax error?\n"},
   };
   for (const error_case &c : cases) {
     reset();
@@ -396,9 +390,9 @@ TEST_F(Phase1, LabelRulesOfLibrariesSectionsAndColons) {
 TEST_F(Phase1, OverlongLabelIsRefused) {
   // A token can only grow this long through a string definition.
   const std::string long_label(2100, 'a');
-  ASSERT_EQ(add_a_new_definition("LONG", long_label.c_str(), DEFINITION_KIND_STRING,
-                                 static_cast<int>(long_label.size()), 0),
-            SUCCEEDED);
+  ASSERT_EQ(
+      add_a_new_definition("LONG", long_label.c_str(), DEFINITION_KIND_STRING, static_cast<int>(long_label.size()), 0),
+      SUCCEEDED);
   ::testing::internal::CaptureStderr();
   int result = run("LONG");
   std::string printed = ::testing::internal::GetCapturedStderr();

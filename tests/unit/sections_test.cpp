@@ -28,13 +28,12 @@ TEST_F(SectionsTest, OptionsFillTheRecord) {
       // defaults: the default section slot, the current bank
       {".SECTION \"A\"", SECTION_FREE, 1, 0, 0, -1, 0, 2, -1, 1, -1, -1, 0, 1, 0, 0, "", ""},
       {".SECTION \"A\" FORCE ORG $100", SECTION_FORCE, 1, 0, 0, 256, 0, 2, -1, 1, -1, -1, 0, 1, 0, 0, "", ""},
-      {".section \"A\" align 4 offset 2 priority 7 keep returnorg size 16 size 16 bank 3 slot 0", SECTION_FREE, 4, 2,
-       7, -1, 1, 3, -1, 0, -1, -1, 0, 0, 1, 16, "", ""},
+      {".section \"A\" align 4 offset 2 priority 7 keep returnorg size 16 size 16 bank 3 slot 0", SECTION_FREE, 4, 2, 7,
+       -1, 1, 3, -1, 0, -1, -1, 0, 0, 1, 16, "", ""},
       {".SECTION \"A\" SLOT \"RAM\" ORGA $8010 WINDOW $10 $20 BITWINDOW $F0", SECTION_FREE, 1, 0, 0, 16, 0, 2, -1, 1,
        16, 32, 0xf0, 1, 0, 0, "", ""},
       // ORGA just past the slot is accepted in a code section
-      {".SECTION \"A\" SLOT $8000 ORGA $9000", SECTION_FREE, 1, 0, 0, 0x1000, 0, 2, -1, 1, -1, -1, 0, 1, 0, 0, "",
-       ""},
+      {".SECTION \"A\" SLOT $8000 ORGA $9000", SECTION_FREE, 1, 0, 0, 0x1000, 0, 2, -1, 1, -1, -1, 0, 1, 0, 0, "", ""},
       // ORG wins over ORGA
       {".SECTION \"A\" ORGA $8010 ORG 3", SECTION_FREE, 1, 0, 0, 3, 0, 2, -1, 1, -1, -1, 0, 1, 0, 0, "", ""},
       {".SECTION \"A\" SEMISUPERFREE BANKS 0-3", SECTION_SEMISUPERFREE, 1, 0, 0, -1, 0, 2, -1, 1, -1, -1, 0, 1, 0, 0,
@@ -50,8 +49,8 @@ TEST_F(SectionsTest, OptionsFillTheRecord) {
       {".RAMSECTION \"A\"\n.ENDS", SECTION_RAM_FREE, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, "", ""},
       {".RAMSECTION \"A\" FORCE BANK 255 SLOT 0 ORGA $0FFF ALIGN 2 OFFSET 1 PRIORITY 3 KEEP\n.ENDS", SECTION_RAM_FORCE,
        2, 1, 3, 0xfff, 1, 255, 0, 0, 0, 0, 0, 1, 0, 0, "", ""},
-      {".RAMSECTION \"A\" SEMIFREE ORG 5 RETURNORG\n.ENDS", SECTION_RAM_SEMIFREE, 1, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 0,
-       0, 0, "", ""},
+      {".RAMSECTION \"A\" SEMIFREE ORG 5 RETURNORG\n.ENDS", SECTION_RAM_SEMIFREE, 1, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 0, 0,
+       0, "", ""},
       {".RAMSECTION \"A\" SEMISUBFREE FREE SEMISUBFREE\n.ENDS", SECTION_RAM_SEMISUBFREE, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0,
        0, 1, 0, 0, "", ""},
   };
@@ -185,8 +184,7 @@ TEST_F(SectionsTest, FileNamespacesOnNamesAndPlacementTargets) {
 }
 
 TEST_F(SectionsTest, NamespaceOptionSharesOneRecordWithItsOwnLabelMap) {
-  ASSERT_EQ(run(".SECTION \"A\" NAMESPACE \"lib\"\n.ENDS\n.SECTION \"B\" NAMESPACE lib\n.ENDS"), SUCCEEDED)
-      << messages;
+  ASSERT_EQ(run(".SECTION \"A\" NAMESPACE \"lib\"\n.ENDS\n.SECTION \"B\" NAMESPACE lib\n.ENDS"), SUCCEEDED) << messages;
   const namespace_record *first = sections_first->name_space;
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->name, "lib");

@@ -50,7 +50,7 @@ struct SourceFixture : ::testing::Test {
   // What the stand-in reader's includes pass on, and what it saw.
   const char *include_namespace = nullptr;
   int32_t include_isolation = 0;
-  std::vector<std::string> contexts;  // "namespace/isolation level" per word
+  std::vector<std::string> contexts;   // "namespace/isolation level" per word
   std::vector<std::string> filenames;  // with -x: ZEB_FILENAME and zeb_filename per word
 
   void SetUp() override {
@@ -160,10 +160,8 @@ TEST_F(SourceFixture, StartMarkerCarriesNamespaceAndIsolationLevel) {
     int32_t isolation;
     std::string expected;
   } cases[] = {
-      {nullptr, 0, "\n.CHANGEFILE 1 NONAMESPACE 0\n"},
-      {"", 0, "\n.CHANGEFILE 1 NONAMESPACE 0\n"},
-      {"ns", 0, "\n.CHANGEFILE 1 NAMESPACE ns 0\n"},
-      {"ns", 1, "\n.CHANGEFILE 1 NAMESPACE ns 2\n"},
+      {nullptr, 0, "\n.CHANGEFILE 1 NONAMESPACE 0\n"}, {"", 0, "\n.CHANGEFILE 1 NONAMESPACE 0\n"},
+      {"ns", 0, "\n.CHANGEFILE 1 NAMESPACE ns 0\n"},   {"ns", 1, "\n.CHANGEFILE 1 NAMESPACE ns 2\n"},
       {nullptr, 3, "\n.CHANGEFILE 1 NONAMESPACE 4\n"},
   };
   std::string path = write("m.s", "x");
@@ -416,8 +414,9 @@ TEST_F(SourceFixture, EndMarkerWithoutIncludeEntryIsReported) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(process_end_file_marker(), FAILED);
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err.rfind("ERROR: Calling _call_stack_item_pop(), but the call stack is empty! Please submit a bug report!\n", 0),
-            0U)
+  EXPECT_EQ(
+      err.rfind("ERROR: Calling _call_stack_item_pop(), but the call stack is empty! Please submit a bug report!\n", 0),
+      0U)
       << err;
   EXPECT_EQ(active_files.back().line, 4);
 }

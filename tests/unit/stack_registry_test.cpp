@@ -36,7 +36,8 @@ class StackRegistry : public ::testing::Test {
 };
 
 TEST_F(StackRegistry, GrowsByWholeBlocksAndKeepsCountingIds) {
-  for (int i = 0; i < 4096; i++) ASSERT_EQ(stack_create_value_stack(i), SUCCEEDED);
+  for (int i = 0; i < 4096; i++)
+    ASSERT_EQ(stack_create_value_stack(i), SUCCEEDED);
   EXPECT_EQ(s_stack_calculations_max, 4096);
   EXPECT_EQ(last_stack_id, 4095);
 
@@ -117,10 +118,8 @@ TEST_F(StackRegistry, LookupReportsBadIdsOnlyWhenAsked) {
       {0, 1, true, ""},
       {1, 1, false, "INPUT_NUMBER: Stack calculation 1 has gone missing! Please submit a bug report!\n"},
       {1, 0, false, ""},
-      {2, 1, false,
-       "INPUT_NUMBER: Stack calculation 2 is out of bounds [0, 2]! Please submit a bug report!\n"},
-      {-1, 1, false,
-       "INPUT_NUMBER: Stack calculation -1 is out of bounds [0, 2]! Please submit a bug report!\n"},
+      {2, 1, false, "INPUT_NUMBER: Stack calculation 2 is out of bounds [0, 2]! Please submit a bug report!\n"},
+      {-1, 1, false, "INPUT_NUMBER: Stack calculation -1 is out of bounds [0, 2]! Please submit a bug report!\n"},
       {2, 0, false, ""},
   };
   for (const lookup &c : cases) {
@@ -173,7 +172,8 @@ TEST_F(StackRegistry, BackupsAreSkippedWhileSwitchedOff) {
   stack *s = stack_new(1);
   s->stack_items[0].type = ITEM_KIND_LABEL;
   allow_converted_item_backups = 0;
-  for (int i = 0; i < 100; i++) EXPECT_EQ(_remember_converted_stack_item(&s->stack_items[0]), SUCCEEDED);
+  for (int i = 0; i < 100; i++)
+    EXPECT_EQ(_remember_converted_stack_item(&s->stack_items[0]), SUCCEEDED);
   allow_converted_item_backups = 1;
   s->stack_items[0].type = ITEM_KIND_VALUE;
   restore_converted_stack_items();

@@ -288,8 +288,8 @@ TEST(StreamWriter, LineMarksMatchTheGeneralCommandAcrossCarriesAndJumps) {
   stream_line_mark(INT32_MAX);
   stream_line_mark(INT32_MIN);
   stream_line_mark(INT32_MIN + 1);
-  expected += "k" + std::to_string(INT32_MAX) + " k" + std::to_string(INT32_MIN) + " k" +
-              std::to_string(INT32_MIN + 1) + " ";
+  expected +=
+      "k" + std::to_string(INT32_MAX) + " k" + std::to_string(INT32_MIN) + " k" + std::to_string(INT32_MIN + 1) + " ";
   EXPECT_EQ(stream_text(), expected);
 }
 
@@ -430,11 +430,16 @@ TEST(StreamText, NumbersAtTheEdgesOfTheRange) {
     int32_t value;
   };
   const number_case cases[] = {
-      {"d999999999 ", SUCCEEDED, 999999999},     {"d1000000000 ", SUCCEEDED, 1000000000},
-      {"d2147483647 ", SUCCEEDED, INT32_MAX},    {"d-2147483648 ", SUCCEEDED, INT32_MIN},
-      {"d+17 ", SUCCEEDED, 17},                  {"d-0 ", SUCCEEDED, 0},
-      {"d0000000000005 ", SUCCEEDED, 5},         {"d-000000002147483648 ", SUCCEEDED, INT32_MIN},
-      {"d-2147483649 ", FAILED, 0},              {"d4294967296 ", FAILED, 0},
+      {"d999999999 ", SUCCEEDED, 999999999},
+      {"d1000000000 ", SUCCEEDED, 1000000000},
+      {"d2147483647 ", SUCCEEDED, INT32_MAX},
+      {"d-2147483648 ", SUCCEEDED, INT32_MIN},
+      {"d+17 ", SUCCEEDED, 17},
+      {"d-0 ", SUCCEEDED, 0},
+      {"d0000000000005 ", SUCCEEDED, 5},
+      {"d-000000002147483648 ", SUCCEEDED, INT32_MIN},
+      {"d-2147483649 ", FAILED, 0},
+      {"d4294967296 ", FAILED, 0},
       {"d00000000002147483648 ", FAILED, 0},
   };
   for (const number_case &c : cases) {

@@ -51,10 +51,8 @@ TEST_F(StructuresTest, RamBodyReservesFieldsAndWritesTheirLabels) {
     const char *stream;
   } cases[] = {
       {"a DB\nb DW\n", "S1 k1 k2 k3 k3 La x1 0 k3 Lb o2 0 s "},
-      {".UNION\nw DW\n.NEXTU alt\nl DD\n.ENDU\nn DB\n",
-       "S1 k1 k2 k3 k4 k5 k6 k7 k7 Lw k7 Lalt.l x4 0 k7 Ln o1 0 s "},
-      {"obj INSTANCEOF pt SIZE 5\nz DB\n",
-       "S1 k1 k2 k3 k3 Lobj k3 Lobj.x x1 0 k3 Lobj.y x2 0 x2 9 k3 Lz o1 0 s "},
+      {".UNION\nw DW\n.NEXTU alt\nl DD\n.ENDU\nn DB\n", "S1 k1 k2 k3 k4 k5 k6 k7 k7 Lw k7 Lalt.l x4 0 k7 Ln o1 0 s "},
+      {"obj INSTANCEOF pt SIZE 5\nz DB\n", "S1 k1 k2 k3 k3 Lobj k3 Lobj.x x1 0 k3 Lobj.y x2 0 x2 9 k3 Lz o1 0 s "},
       {"first DB\n.ALIGN 4\nsecond DB\n", "S1 k1 k2 k3 k4 k4 Lfirst x4 0 k4 Lsecond o1 0 s "},
   };
   for (const stream_case &c : cases) {
@@ -67,8 +65,7 @@ TEST_F(StructuresTest, RamBodyReservesFieldsAndWritesTheirLabels) {
 }
 
 TEST_F(StructuresTest, RamFieldsGetLabelSizesNewestLast) {
-  ASSERT_EQ(run(std::string(PT) + "\n.RAMSECTION \"R\"\ncounter DW\nobj INSTANCEOF pt\n.ENDS"), SUCCEEDED)
-      << messages;
+  ASSERT_EQ(run(std::string(PT) + "\n.RAMSECTION \"R\"\ncounter DW\nobj INSTANCEOF pt\n.ENDS"), SUCCEEDED) << messages;
   const char *const names[] = {"counter", "obj", "obj.x", "obj.y"};
   const int32_t sizes[] = {2, 3, 1, 2};
   ASSERT_EQ(label_sizeof_list.size(), 4u);
@@ -143,10 +140,9 @@ TEST_F(StructuresTest, MemberPaths) {
     const char *path;
     int32_t offset, size;  // offset -1: no such member
   } cases[] = {
-      {"tag", 0, 1},     {"word", 1, 2},      {"half.hi", 2, 1}, {"hi", -1, 0},      {"quad", 3, 4},
-      {"pos", 7, 3},     {"pos.y", 8, 2},     {"arr", 10, 9},    {"arr.0", 10, 3},   {"arr.2.y", 17, 2},
-      {"arr.3", -1, 0},  {"arr.1x", -1, 0},   {"x", 19, 1},      {"y", 20, 2},       {"pos.z", -1, 0},
-      {"half", -1, 0},   {"arr.-1", -1, 0},   {"", -1, 0},
+      {"tag", 0, 1},   {"word", 1, 2}, {"half.hi", 2, 1}, {"hi", -1, 0},      {"quad", 3, 4},    {"pos", 7, 3},
+      {"pos.y", 8, 2}, {"arr", 10, 9}, {"arr.0", 10, 3},  {"arr.2.y", 17, 2}, {"arr.3", -1, 0},  {"arr.1x", -1, 0},
+      {"x", 19, 1},    {"y", 20, 2},   {"pos.z", -1, 0},  {"half", -1, 0},    {"arr.-1", -1, 0}, {"", -1, 0},
   };
   for (const path_case &c : cases) {
     SCOPED_TRACE(c.path);

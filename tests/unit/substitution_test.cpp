@@ -45,7 +45,7 @@ TEST_F(SubstitutionTest, BracesAreComputedAndFormatted) {
       {"{%.x{255}}", "ff"},
       {"a{N}b{N*N}c", "a3b9c"},
       {"{{1+1}*3}", "6"},             // inner braces first
-      {"x{%.2X{{N}+12}}", "x0F"},      // inside a format too
+      {"x{%.2X{{N}+12}}", "x0F"},     // inside a format too
       {"{\"str\"}_{S}", "str_text"},  // strings stand as they are
       {"{7.9}", "7"},                 // floats are truncated
       {"{-1}", "-1"},
@@ -267,8 +267,9 @@ TEST_F(MacroArgumentTest, FailuresNameTheirFault) {
       {"?1", "? can be only used to evaluate definitions.\n"},
       {"?8", "Cannot find definition for \"string_def\".\n"},
       {"?7", "The definition cannot be converted to a string.\n"},
-      {"x\\6", "EXPAND_MACRO_ARGUMENTS: Macro argument \\6 is a pending stack calculation and cannot be expanded "
-               "into a string.\n"},
+      {"x\\6",
+       "EXPAND_MACRO_ARGUMENTS: Macro argument \\6 is a pending stack calculation and cannot be expanded "
+       "into a string.\n"},
       {"\\q", "EXPAND_MACRO_ARGUMENTS: Unsupported special character 'q'.\n"},
   };
   for (const expansion_case &c : cases) {

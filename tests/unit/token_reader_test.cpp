@@ -11,9 +11,9 @@ struct token_case {
   const char *text;
   int result;
   std::string token;
-  int32_t cursor;          // where the reader leaves the cursor
-  int32_t lines;           // line breaks it counted
-  const char *directive;   // directive_name after a "."-token, or null
+  int32_t cursor;         // where the reader leaves the cursor
+  int32_t lines;          // line breaks it counted
+  const char *directive;  // directive_name after a "."-token, or null
 };
 
 TEST_F(TokenReaderTest, GetNextTokenSplitsTheTextAsSpecified) {
@@ -149,12 +149,8 @@ struct skip_case {
 
 TEST_F(TokenReaderTest, SkipNextTokenMovesPastOneToken) {
   const skip_case cases[] = {
-      {"  , \"a b\" x", 9, 0},
-      {"\"a\\\"b\" x", 6, 0},
-      {">= x", 2, 0},
-      {"word,next", 4, 0},
-      {"\n\\\nword x", 7, 2},
-      {"word\n", 4, 0},
+      {"  , \"a b\" x", 9, 0}, {"\"a\\\"b\" x", 6, 0}, {">= x", 2, 0},
+      {"word,next", 4, 0},     {"\n\\\nword x", 7, 2}, {"word\n", 4, 0},
   };
   for (const skip_case &c : cases) {
     SCOPED_TRACE(c.text);
@@ -264,7 +260,7 @@ TEST_F(TokenReaderTest, EncoderCursorHelpers) {
   EXPECT_EQ(skip_blanks_at(2), 3);
   EXPECT_EQ(skip_blanks_at(0), 0);
   EXPECT_EQ(operands_end_at(2), 0);
-  EXPECT_EQ(operands_end_at(8), 1);  // " ;c"
+  EXPECT_EQ(operands_end_at(8), 1);   // " ;c"
   EXPECT_EQ(operands_end_at(11), 1);  // the line break
 
   int32_t index = 2;
@@ -297,7 +293,7 @@ TEST_F(TokenReaderTest, AStringDefinitionReplacesTheToken) {
 
   load("REG,VAL LABEL reg \"REG\" LONGEST");
   const std::pair<int, std::string> expected[] = {
-      {SUCCEEDED, "R1"}, {SUCCEEDED, "VAL"},      {SUCCEEDED, "LABEL"},
+      {SUCCEEDED, "R1"},  {SUCCEEDED, "VAL"},    {SUCCEEDED, "LABEL"},
       {SUCCEEDED, "reg"}, {TOKEN_STRING, "REG"}, {SUCCEEDED, longest},
   };
   for (const auto &[result, token] : expected) {

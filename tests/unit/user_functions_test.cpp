@@ -80,10 +80,8 @@ TEST_F(UserFunctions, DefinitionsRecordTheirParametersAndBodies) {
     double value;
     const char *body;  // the template's items, or null
   } cases[] = {
-      {"twice", {"x"}, FUNCTION_BODY_STACK, 0, "x 2 op2"},
-      {"ten", {}, FUNCTION_BODY_WHOLE, 10, nullptr},
-      {"pi", {}, FUNCTION_BODY_FLOAT, 3.5, nullptr},
-      {"pair", {"a", "b"}, FUNCTION_BODY_STACK, 0, "a b op1"},
+      {"twice", {"x"}, FUNCTION_BODY_STACK, 0, "x 2 op2"}, {"ten", {}, FUNCTION_BODY_WHOLE, 10, nullptr},
+      {"pi", {}, FUNCTION_BODY_FLOAT, 3.5, nullptr},       {"pair", {"a", "b"}, FUNCTION_BODY_STACK, 0, "a b op1"},
       {"same", {"x"}, FUNCTION_BODY_STACK, 0, "x"},
   };
   for (const expected &c : cases) {

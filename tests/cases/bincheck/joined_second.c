@@ -1,3 +1,4 @@
 // @BC t2 -y CD
-int x; /* @BC t3 -y BC */ int y;
+int x; /* @BC t3 -y BC */
+int y;
 /* @BC t4 -n DA
