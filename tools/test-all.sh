@@ -6,7 +6,9 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
-jobs=$(nproc 2>/dev/null || echo 2)
+# ZEB_JOBS caps the parallel jobs of the builds and the test runs (default:
+# every processor), e.g. for several checkouts built on one machine at once.
+jobs=${ZEB_JOBS:-$(nproc 2>/dev/null || echo 2)}
 for variant in plain sanitize; do
   dir=build/$variant
   sanitize=OFF
