@@ -15,11 +15,8 @@ if [ ${#files[@]} -eq 0 ]; then
   echo "check-format: no C++ files found" >&2
   exit 2
 fi
-failed=0
-for file in "${files[@]}"; do
-  "$formatter" --style=file --dry-run --Werror "$file" || failed=1
-done
-if [ "$failed" -ne 0 ]; then
+# One run over all files: clang-format reports every file that differs.
+if ! "$formatter" --style=file --dry-run --Werror "${files[@]}"; then
   echo "check-format: some files differ from the .clang-format style" >&2
   exit 1
 fi
