@@ -254,13 +254,12 @@ int add_hashed_definition(const char *name, uint32_t hash, bool known_absent, co
   }
   const bool in_step = name_counts_in_step();
   int code = map_insert_hashed(definitions_map, def->name, hash, def);
-  if (code == 0)
-    count_name_change(in_step, def->name);
   if (code != 0) {
     console_print(0, "ADD_A_NEW_DEFINITION: Hashmap error %d\n", code);
     retire_record(def);
     return FAILED;
   }
+  count_name_change(in_step, def->name);
   return SUCCEEDED;
 }
 
