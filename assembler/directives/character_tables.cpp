@@ -312,7 +312,7 @@ int directive_stringmap(int) {
   if (read != NUMBER_STRING)
     return refuse("STRINGMAP: No string given.\n");
 
-  stream_command(stream_op::LINE, active_files.empty() ? 0 : active_files.back().line);
+  stream_command(stream_op::LINE, current_line());
   const size_t size = static_cast<size_t>(string_size);
   size_t at = 0;
   while (at < size) {

@@ -100,8 +100,6 @@ int pop_level() {
   return SUCCEEDED;
 }
 
-int32_t current_line() { return active_files.empty() ? 0 : active_files.back().line; }
-
 void set_current_line(int32_t line) {
   if (!active_files.empty())
     active_files.back().line = line;

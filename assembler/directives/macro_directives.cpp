@@ -92,8 +92,6 @@ void set_current_line(int32_t line) {
     active_files.back().line = line;
 }
 
-int32_t current_line_number() { return active_files.empty() ? 0 : active_files.back().line; }
-
 // From the body start to just after its .ENDM; every line break is counted.
 int skip_macro_body(const macro_record *macro, int32_t directive_line) {
   int32_t i = source_cursor;
@@ -225,7 +223,7 @@ int directive_macro(int) {
     report_error(error_type::DIRECTIVE_ERROR, "You can't define a macro inside .DSTRUCT.\n");
     return FAILED;
   }
-  const int32_t directive_line = current_line_number();
+  const int32_t directive_line = current_line();
   if (get_next_plain_string() == FAILED)
     return FAILED;
   if (label_text[0] == '\0') {
@@ -288,7 +286,7 @@ int directive_macro(int) {
     }
   }
   macro->body_start = source_cursor;
-  macro->body_line = current_line_number();
+  macro->body_line = current_line();
   if (skip_macro_body(macro, directive_line) == FAILED)
     return FAILED;
   // Every call reads the body from here: no include may overwrite it.

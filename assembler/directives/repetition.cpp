@@ -36,7 +36,6 @@ std::vector<repetition_record> repetitions;  // the innermost last
 inline char text_char(int32_t index) { return index < source_size ? source_text[index] : '\0'; }
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-int32_t current_line_number() { return active_files.empty() ? 0 : active_files.back().line; }
 void set_current_line(int32_t line) {
   if (!active_files.empty())
     active_files.back().line = line;
@@ -106,7 +105,7 @@ int skip_to_endr(const char *message, const char *shown, int32_t directive_line)
       // The line break before the piece's start marker was counted for
       // this file; the marker stands for no line of its own.
       if (file_depth == 0 && line_numbering_enabled)
-        set_current_line(current_line_number() - 1);
+        set_current_line(current_line() - 1);
     } else if (word_is(start, i, ".CHANGEFILE")) {
       file_depth++;
     } else if (file_depth > 0) {
@@ -210,7 +209,7 @@ int directive_rept(int mode) {
   copy_text_bounded(shown, sizeof(shown), token_buffer + 1);
   repetition_record record;
   record.restart_position = source_cursor;
-  record.restart_line = current_line_number();
+  record.restart_line = current_line();
   record.if_depth_at_start = if_depth;
   record.macro_depth_at_start = macro_depth;
   record.file_depth_at_start = open_file_depth;
@@ -302,7 +301,7 @@ int directive_endr(int mode) {
   record.index_value += record.step;
   if (record.remaining <= 0) {
     delete_index(record);
-    const int32_t line = current_line_number();
+    const int32_t line = current_line();
     const int32_t depth_at_start = record.if_depth_at_start;
     repetitions.pop_back();
     stream_command_bare(stream_op::REPETITION_END);
@@ -334,7 +333,7 @@ int directive_break(int) {
   repetitions.pop_back();
   stream_command_bare(stream_op::REPETITION_END);
   delete_index(record);
-  if (skip_to_endr("%s", ".REPEAT/.REPT must end to .ENDR.\n", current_line_number()) == FAILED)
+  if (skip_to_endr("%s", ".REPEAT/.REPT must end to .ENDR.\n", current_line()) == FAILED)
     return FAILED;
   if_depth = record.if_depth_at_start;
   return SUCCEEDED;

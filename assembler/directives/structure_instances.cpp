@@ -23,8 +23,6 @@ int refuse(const char *message) {
   return FAILED;
 }
 
-int32_t current_line() { return active_files.empty() ? 0 : active_files.back().line; }
-
 bool advances(const member_record &m) { return m.kind != MEMBER_OVERLAY && m.kind != MEMBER_OVERLAY_INSTANCE; }
 
 int member_name(const std::string &prefix, const member_record &m, std::string *full) {

@@ -67,8 +67,6 @@ structure_record *new_structure(const char *out_of_memory) {
   return s;
 }
 
-int32_t current_line() { return active_files.empty() ? 0 : active_files.back().line; }
-
 void start_body(body_kind kind, structure_record *top) {
   body.kind = kind;
   body.top = top;

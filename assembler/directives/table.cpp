@@ -84,13 +84,6 @@ bool rule_of(char type, column_rule *rule) {
   }
 }
 
-int32_t current_line() {
-  int32_t file_id = 0;
-  int32_t line = 0;
-  current_source_position(&file_id, &line);
-  return line;
-}
-
 // One item into the current column.
 int write_table_item(const char *shown, int result) {
   column_rule rule;

@@ -35,6 +35,8 @@ struct active_file {
   int32_t opening_break_counted = 0;
 };
 extern std::vector<active_file> active_files;
+// The line being read: that of the innermost file, 0 before any is open.
+inline int32_t current_line() { return active_files.empty() ? 0 : active_files.back().line; }
 extern int32_t open_file_depth;
 extern int32_t include_isolation_level;
 extern int32_t at_line_start;

@@ -27,9 +27,6 @@ struct value_operand {
 value_operand operand;
 value_operand extra_operand;
 
-// current_source_position's line, read in place.
-int32_t current_line() { return active_files.empty() ? 0 : active_files.back().line; }
-
 inline char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A row matches when its mnemonic begins with the token, case ignored. The
@@ -463,7 +460,7 @@ int encode_instruction() {
   const int32_t cursor_before = source_cursor;
   const int32_t stacks_before = s_stack_calculations_count;
   const size_t stream_before = stream_end();
-  const int32_t line_before = active_files.empty() ? 0 : active_files.back().line;
+  const int32_t line_before = current_line();
   const int32_t at_line_start_before = at_line_start;
   const int sdbd_before = sdbd_pending;
   reports_muted++;
@@ -490,7 +487,7 @@ int encode_rows(int first, int count) {
     // line break) and count that break: a row that does not fit takes the
     // count and its line command back, or every row tried would count it.
     const size_t stream_before = stream_end();
-    const int32_t line_before = active_files.empty() ? 0 : active_files.back().line;
+    const int32_t line_before = current_line();
     const int32_t at_line_start_before = at_line_start;
     int result = encode_form(row);
     if (result == NOT_RECOGNISED) {

@@ -113,11 +113,16 @@ bool store_content(definition *def, const char *text, int kind, int text_length,
   return true;
 }
 
-void free_record(definition *def) {
+// The text of a record and its share of string_definition_count.
+void release_content(definition *def) {
   if (def->kind == DEFINITION_KIND_STRING)
     string_definition_count--;
-  free(def->name);
   free(def->text);
+}
+
+void free_record(definition *def) {
+  release_content(def);
+  free(def->name);
   free(def);
 }
 
@@ -150,9 +155,7 @@ void retire_record(definition *def) {
     free_record(def);
     return;
   }
-  if (def->kind == DEFINITION_KIND_STRING)
-    string_definition_count--;
-  free(def->text);
+  release_content(def);
   const size_t name_length = strlen(def->name);
   const size_t name_room = name_length < MIN_NAME_ROOM ? MIN_NAME_ROOM : name_length + 1;
   char *name = def->name;
@@ -251,13 +254,12 @@ int add_hashed_definition(const char *name, uint32_t hash, bool known_absent, co
   }
   const bool in_step = name_counts_in_step();
   int code = map_insert_hashed(definitions_map, def->name, hash, def);
-  if (code == 0)
-    count_name_change(in_step, def->name);
   if (code != 0) {
     console_print(0, "ADD_A_NEW_DEFINITION: Hashmap error %d\n", code);
     retire_record(def);
     return FAILED;
   }
+  count_name_change(in_step, def->name);
   return SUCCEEDED;
 }
 

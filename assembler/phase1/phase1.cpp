@@ -35,8 +35,6 @@ const char *token_text_as_read() { return token_saved ? token_as_read : token_bu
 // or a macro argument replaced it), so its length cannot find the start.
 int32_t token_start = 0;
 
-int32_t current_line() { return active_files.empty() ? 0 : active_files.back().line; }
-
 // The macro that the token names (the current namespace first), or null.
 int find_called_macro(const char *name, macro_record **macro) { return find_macro(name, 1, macro); }
 
