@@ -128,9 +128,14 @@ bool make_temporary(const std::string &target, std::string *temporary, int *fd) 
   return true;
 }
 
-// The written temporary takes the target's place, or goes when it is not
-// whole (written false) or cannot be renamed.
-int finish_temporary(const std::string &path, const std::string &temporary, const std::string &target, bool written) {
+// The last bytes go to the temporary (unless an earlier write failed:
+// written false), which then takes the target's place, or goes when it is
+// not whole or cannot be renamed.
+int finish_temporary(const std::string &path, const std::string &temporary, const std::string &target, int fd,
+                     const std::vector<uint8_t> &bytes, bool written) {
+  written = written && write_all(fd, bytes.data(), bytes.size());
+  written = fchmod(fd, replacement_mode(target)) == 0 && written;
+  written = close(fd) == 0 && written;
   if (!written) {
     unlink(temporary.c_str());
     set_output_temporary(nullptr);
@@ -198,13 +203,11 @@ void start_output_file(output_bytes &out, const std::string &path) {
 
 int commit_output_file(const std::string &path, output_bytes &out) {
   if (out.fd >= 0) {
-    bool written = !out.write_failed && write_all(out.fd, out.bytes.data(), out.bytes.size());
-    written = fchmod(out.fd, replacement_mode(out.target)) == 0 && written;
-    written = close(out.fd) == 0 && written;
+    const int fd = out.fd;
     out.fd = -1;
     const std::string temporary = out.temporary;
     out.temporary.clear();
-    return finish_temporary(path, temporary, out.target, written);
+    return finish_temporary(path, temporary, out.target, fd, out.bytes, !out.write_failed);
   }
   const std::string target = follow_links(path);
   struct stat existing;
@@ -216,8 +219,5 @@ int commit_output_file(const std::string &path, output_bytes &out) {
     console_print(0, "INTERNAL_PHASE_2: Error opening file \"%s\" for writing.\n", path.c_str());
     return FAILED;
   }
-  bool written = write_all(fd, out.bytes.data(), out.bytes.size());
-  written = fchmod(fd, replacement_mode(target)) == 0 && written;
-  written = close(fd) == 0 && written;
-  return finish_temporary(path, temporary, target, written);
+  return finish_temporary(path, temporary, target, fd, out.bytes, true);
 }

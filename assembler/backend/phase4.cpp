@@ -144,7 +144,7 @@ bool put_word_in_section(uint32_t value) {
   return true;
 }
 
-int write_word(uint32_t value) {
+inline int write_word(uint32_t value) {
   if (put_word_in_section(value))
     return SUCCEEDED;
   return write_value(value, 2);
@@ -1062,7 +1062,7 @@ int internal_phase_2() {
     // A word, the most common data, is written with no record as well.
     if (op == stream_op::WORD) {
       describe("Writing a 16-bit value");
-      if (!put_word_in_section(static_cast<uint32_t>(value)) && write_value(static_cast<uint32_t>(value), 2) == FAILED)
+      if (write_word(static_cast<uint32_t>(value)) == FAILED)
         return FAILED;
       continue;
     }

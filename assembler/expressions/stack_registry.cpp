@@ -151,10 +151,7 @@ void free_item_strings() {
     std::free(pool_chunks);
     pool_chunks = next;
   }
-  std::free(pool_table);
-  pool_table = nullptr;
-  pool_table_size = 0;
-  pool_entries = 0;
+  release_item_string_table();
   pool_table_released = false;
 }
 

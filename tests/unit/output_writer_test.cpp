@@ -141,6 +141,37 @@ class OutputWriter : public ::testing::Test {
     return kind == OUTPUT_KIND_LIBRARY ? write_library_file() : write_object_file();
   }
 
+  // Writes the tables to options.output_file_name in a child process whose
+  // files may not grow past file_limit bytes (0: no limit); gives what the
+  // child printed on stderr and its exit code (0 when the write succeeded).
+  static void write_in_child(int kind, rlim_t file_limit, std::string *errors, int *exit_code) {
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      dup2(pipe_ends[1], 2);
+      close(pipe_ends[0]);
+      signal(SIGXFSZ, SIG_IGN);
+      if (file_limit > 0) {
+        struct rlimit limit = {file_limit, file_limit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      int result = kind == OUTPUT_KIND_LIBRARY ? write_library_file() : write_object_file();
+      _exit(result == SUCCEEDED ? 0 : 1);
+    }
+    close(pipe_ends[1]);
+    char chunk[256];
+    ssize_t n;
+    while ((n = read(pipe_ends[0], chunk, sizeof(chunk))) > 0)
+      errors->append(chunk, static_cast<size_t>(n));
+    close(pipe_ends[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    *exit_code = WEXITSTATUS(status);
+  }
+
   // Writes, checks that zeb-objdump reads the file back, returns its dump.
   std::string write_and_dump(int kind, std::string *errors = nullptr) {
     const char *name = kind == OUTPUT_KIND_LIBRARY ? "out.lib" : "out.o";
@@ -726,30 +757,11 @@ TEST_F(OutputWriter, ReplacedOutputKeepsItsPermissions) {
 TEST_F(OutputWriter, WriteThatBreaksOffPartWayLeavesNothing) {
   // A child process whose files may not grow past 10 bytes: the write of
   // the file fails after its first bytes.
-  int pipe_ends[2];
-  ASSERT_EQ(pipe(pipe_ends), 0);
   options.output_file_name = path("out.o");
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    dup2(pipe_ends[1], 2);
-    close(pipe_ends[0]);
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = {10, 10};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(write_object_file() == SUCCEEDED ? 0 : 1);
-  }
-  close(pipe_ends[1]);
   std::string errors;
-  char chunk[256];
-  ssize_t n;
-  while ((n = read(pipe_ends[0], chunk, sizeof(chunk))) > 0)
-    errors.append(chunk, static_cast<size_t>(n));
-  close(pipe_ends[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  int exit_code = -1;
+  ASSERT_NO_FATAL_FAILURE(write_in_child(OUTPUT_KIND_OBJECT, 10, &errors, &exit_code));
+  EXPECT_EQ(exit_code, 1);
   EXPECT_EQ(errors, "INTERNAL_PHASE_2: Error writing file \"" + path("out.o") + "\".\n");
   EXPECT_TRUE(fs::is_empty(directory_));
 }
@@ -821,33 +833,11 @@ TEST_F(LargeOutput, FailingPartWayLeavesNothing) {
       listfile_section_items.assign(3, {});
       if (c.bad_list_item)
         listfile_section_items[2] = {{'x', {}}};
-      int pipe_ends[2];
-      ASSERT_EQ(pipe(pipe_ends), 0);
       options.output_file_name = path(c.name);
-      pid_t child = fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        dup2(pipe_ends[1], 2);
-        close(pipe_ends[0]);
-        signal(SIGXFSZ, SIG_IGN);
-        if (c.file_limit) {
-          struct rlimit limit = {10, 10};
-          setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        int result = kind == OUTPUT_KIND_LIBRARY ? write_library_file() : write_object_file();
-        _exit(result == SUCCEEDED ? 0 : 1);
-      }
-      close(pipe_ends[1]);
       std::string errors;
-      char chunk[256];
-      ssize_t n;
-      while ((n = read(pipe_ends[0], chunk, sizeof(chunk))) > 0)
-        errors.append(chunk, static_cast<size_t>(n));
-      close(pipe_ends[0]);
-      int status = 0;
-      ASSERT_EQ(waitpid(child, &status, 0), child);
-      ASSERT_TRUE(WIFEXITED(status));
-      EXPECT_EQ(WEXITSTATUS(status), 1);
+      int exit_code = -1;
+      ASSERT_NO_FATAL_FAILURE(write_in_child(kind, c.file_limit ? 10 : 0, &errors, &exit_code));
+      EXPECT_EQ(exit_code, 1);
       std::string message = c.message;
       if (size_t at = message.find('@'); at != std::string::npos)
         message.replace(at, 1, path(c.name));
