@@ -38,8 +38,7 @@ const char *file_name(const phase3_state &st) { return get_file_name(st.at.file_
 
 bool is_positional(const stream_record &r) {
   int32_t size = 0;
-  return stream_data_size(r, &size) || r.letter == stream_op::BITS || r.letter == stream_op::STRUCT_POSITION ||
-         r.letter == stream_op::SKIP;
+  return stream_data_size(r, &size) || r.letter == stream_op::BITS || r.letter == stream_op::STRUCT_POSITION;
 }
 
 hash_map *ensure_map(hash_map **map) {
@@ -323,9 +322,9 @@ bool started(const phase3_state &st) {
 // The start of the stream: an object needs an origin before any data, a
 // library an open section.
 int check_start(const phase3_state &st, const stream_record &r) {
+  if (started(st))
+    return SUCCEEDED;
   if (options.output_kind == OUTPUT_KIND_LIBRARY) {
-    if (st.section_seen)
-      return SUCCEEDED;
     switch (r.letter) {
       case stream_op::FILE_END:
       case stream_op::REPETITION_END:
@@ -344,7 +343,7 @@ int check_start(const phase3_state &st, const stream_record &r) {
         return FAILED;
     }
   }
-  if (st.origin_seen || st.at.section != nullptr || !is_positional(r) || r.letter == stream_op::SPECIAL_VALUE)
+  if (!is_positional(r))
     return SUCCEEDED;
   console_print(0, "%s:%d: INTERNAL_PHASE_1: .ORG needs to be set before any code/data can be accepted.\n",
                 file_name(st), st.at.line);

@@ -13,8 +13,14 @@
 // The longest number: 32 bits in 7-bit groups.
 inline constexpr int STREAM_NUMBER_ROOM = 5;
 
+// The zigzag form of a number: the sign moved to the low bit, so that small
+// numbers of either sign take few bytes (stream_unzigzag undoes it).
+inline uint32_t stream_zigzag(int32_t value) {
+  return (static_cast<uint32_t>(value) << 1) ^ (0U - (static_cast<uint32_t>(value) >> 31));
+}
+
 inline char *put_stream_number(char *out, int32_t value) {
-  uint32_t z = (static_cast<uint32_t>(value) << 1) ^ (0U - (static_cast<uint32_t>(value) >> 31));
+  uint32_t z = stream_zigzag(value);
   while (z >= 0x80) {
     *out++ = static_cast<char>(z | 0x80);
     z >>= 7;

@@ -27,7 +27,7 @@ struct decoder {
       if ((byte & 0x80) == 0)
         break;
     }
-    *value = static_cast<int32_t>((z >> 1) ^ (0U - (z & 1)));
+    *value = stream_unzigzag(z);
     return true;
   }
 
@@ -182,7 +182,7 @@ int stream_read_command_slow(stream_cursor *cursor, stream_record *record) {
     } else {
       return read_command_fields(cursor, record, at, end);
     }
-    record->numbers[0] = static_cast<int32_t>((z >> 1) ^ (0U - (z & 1)));
+    record->numbers[0] = stream_unzigzag(z);
     record->number_count = 1;
     if (record->letter == stream_op::LINE)
       cursor->line = record->numbers[0];
@@ -195,7 +195,7 @@ int stream_read_command_slow(stream_cursor *cursor, stream_record *record) {
   if (layout == LAYOUT_NAME || (layout == LAYOUT_INT_NAME && at < end && at[0] < 0x80)) {
     const uint8_t *length_at = at;
     if (layout == LAYOUT_INT_NAME) {
-      record->numbers[0] = static_cast<int32_t>((at[0] >> 1) ^ (0U - (at[0] & 1U)));
+      record->numbers[0] = stream_unzigzag(at[0]);
       length_at++;
     }
     // A length of 1 to 63, whose zigzag form is even and below 0x80.

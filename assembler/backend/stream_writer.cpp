@@ -123,7 +123,7 @@ void stream_command(stream_op op, int32_t value) {
   }
   out[0] = static_cast<char>(op);
   // Line marks and most values take one or two bytes.
-  const uint32_t z = (static_cast<uint32_t>(value) << 1) ^ (0U - (static_cast<uint32_t>(value) >> 31));
+  const uint32_t z = stream_zigzag(value);
   if (z < 0x80) {
     out[1] = static_cast<char>(z);
     commit(out + 2);

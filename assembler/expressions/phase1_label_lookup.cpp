@@ -92,13 +92,6 @@ bool is_anonymous(const char *name) {
   return name[i] == 0 || name[i] == ':';
 }
 
-int leading_at_signs(const char *name) {
-  int n = 0;
-  while (name[n] == '@')
-    n++;
-  return n;
-}
-
 bool starts_with(const char *text, const char *prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
 void reset_position() { data_stream_parser_position = {0, -1, nullptr, 0, 0, -1}; }
@@ -122,9 +115,7 @@ int record_label(const char *read_name) {
     return SUCCEEDED;
   }
   std::string name = read_name;
-  int n = leading_at_signs(read_name);
-  if (n > PARENT_LEVELS)
-    n = PARENT_LEVELS;
+  const int n = child_label_level(read_name);
   bool child = false;
   if (n >= 1) {
     int k = n - 1;
@@ -329,7 +320,7 @@ int data_stream_parser_parse() {
 data_stream_item *data_stream_parser_find_label(const char *name) {
   if (label_map == nullptr)
     return nullptr;
-  int n = leading_at_signs(name);
+  const int n = child_label_level(name);
   if (n >= 1 && n <= 9 && !is_anonymous(name)) {
     const std::string &parent = state.parents[n - 1];
     if (parent.empty()) {

@@ -295,6 +295,8 @@ inline size_t stream_cursor_place(const stream_cursor &cursor) {
 // (no op has that value) and leaves the cursor alone. A replay can count such
 // a command with no record at all; stream_short_record makes the record that
 // stream_read_command would have made of it.
+// A number from its zigzag form (backend/stream_format.h).
+inline int32_t stream_unzigzag(uint32_t z) { return static_cast<int32_t>((z >> 1) ^ (0U - (z & 1))); }
 inline stream_op stream_read_short(stream_cursor *cursor, int32_t *value) {
   const size_t position = cursor->offset;
   if (position + 3 > cursor->filled)
@@ -311,7 +313,7 @@ inline stream_op stream_read_short(stream_cursor *cursor, int32_t *value) {
     return stream_op{};
   const bool one_byte = at[1] < 0x80;
   const uint32_t z = one_byte ? at[1] : (at[1] & 0x7FU) | (static_cast<uint32_t>(at[2]) << 7);
-  *value = static_cast<int32_t>((z >> 1) ^ (0U - (z & 1)));
+  *value = stream_unzigzag(z);
   if (op == stream_op::LINE)
     cursor->line = *value;
   cursor->offset = position + (one_byte ? 2 : 3);
